@@ -1,0 +1,12 @@
+// Registers every persistent class of the model, once: used by main() and the fuzz targets.
+// Each subsystem adds its own registration call here.
+#pragma once
+
+#include "core/Named.h"
+
+inline void RegisterAllModelClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterCoreClasses();
+}
