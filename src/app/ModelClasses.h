@@ -3,10 +3,12 @@
 #pragma once
 
 #include "core/Named.h"
+#include "datasets/DatasetClasses.h"
 
 inline void RegisterAllModelClasses() {
     static bool done = false;
     if (done) return;
     done = true;
     RegisterCoreClasses();
+    RegisterDatasetClasses();
 }

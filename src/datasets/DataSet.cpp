@@ -1,0 +1,275 @@
+#include "datasets/DataSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/Clock.h"
+#include "platform/NumericCast.h"
+#include "resources/Strings.h"
+
+CALV_IMPLEMENT_CLASS(CDataSet, CGraphed, CDataSet::kSchema, false, 120)
+
+namespace {
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr int kDomainNone = static_cast<int>(DatasetDomain::None);
+}  // namespace
+
+double AmplitudeToLinear(double stored, int mode) {
+    if (mode == 0) return std::pow(10.0, stored * 0.05);
+    if (mode == 1) return std::pow(10.0, stored * 0.1);
+    return stored;
+}
+
+double AmplitudeFromLinear(double linear, int mode) {
+    if (mode == 0) return linear > 0 ? 20.0 * std::log10(linear) : 0.0;
+    if (mode == 1) return linear > 0 ? 10.0 * std::log10(linear) : 0.0;
+    return linear;
+}
+
+CDataSet::CDataSet() : m_dataDate(static_cast<int32_t>(GetClock().Now())) {}
+
+CDataSet::~CDataSet() = default;
+
+int32_t CDataSet::ToRaw(double v) { return SaturatingCast<int32_t>(v * 1000.0); }
+
+void CDataSet::Serialize(CArchive& ar) {
+    CGraphed::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<uint32_t>(m_amplitudes.size()));
+        for (int32_t v : m_amplitudes) ar.WriteInt(v);
+        ar.WriteCount(static_cast<uint32_t>(m_phases.size()));
+        for (int32_t v : m_phases) ar.WriteInt(v);
+        ar.WriteInt(m_dataDate);
+        ar.WriteDWord(m_reserved);
+        ar.WriteFloat(m_xStart);
+        ar.WriteFloat(m_xStep);
+        ar.WriteWord(static_cast<uint16_t>(m_domain));
+        ar.WriteWord(static_cast<uint16_t>(m_mode));
+        return;
+    }
+    auto readArray = [&ar](std::vector<int32_t>& into, uint32_t count) {
+        ar.RequireItems(count, 4);
+        into.resize(count);
+        if (count) ar.ReadRaw(into.data(), size_t(count) * 4);
+    };
+    std::vector<int32_t> amplitudes, phases;
+    uint32_t nAmp = ar.ReadCount();
+    readArray(amplitudes, nAmp);
+    uint32_t nPhase = ar.ReadCount();
+    // Phase is absent or given for every point; anything else is not a dataset we wrote.
+    if (nPhase != 0 && nPhase != nAmp) throw CArchiveException(LoadString(61702));
+    readArray(phases, nPhase);
+    m_dataDate = ar.ReadInt();
+    m_reserved = ar.ReadDWord();
+    m_xStart = ar.ReadFloat();
+    m_xStep = ar.ReadFloat();
+    int domain = ar.ReadWord();
+    m_domain = domain <= kDomainNone ? domain : kDomainNone;
+    m_mode = ar.ReadWord();
+    m_amplitudes = std::move(amplitudes);
+    m_phases = std::move(phases);
+}
+
+std::unique_ptr<CNamed> CDataSet::Duplicate() const { return DuplicateDataSet(); }
+
+std::unique_ptr<CDataSet> CDataSet::DuplicateDataSet() const {
+    auto copy = std::make_unique<CDataSet>();
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+void CDataSet::CopyFrom(const CNamed& source) {
+    CGraphed::CopyFrom(source);
+    if (&source == this || !source.IsKindOf(CDataSet::classInfo)) return;
+    const auto& src = static_cast<const CDataSet&>(source);
+    CopyHeader(src);
+    m_amplitudes = src.m_amplitudes;
+    m_phases = src.m_phases;
+}
+
+void CDataSet::CopyHeader(const CDataSet& src) {
+    m_xStep = src.m_xStep;
+    m_xStart = src.m_xStart;
+    m_reserved = src.m_reserved;
+    m_dataDate = src.m_dataDate;
+    m_mode = src.m_mode;
+    m_domain = src.m_domain;
+}
+
+size_t CDataSet::GetObjectSize(bool) const { return (m_amplitudes.size() + m_phases.size()) * 4 + 108; }
+
+void CDataSet::GetFileFilter(std::string& ext, std::string& filter) const {
+    switch (m_domain) {
+        case 0:
+            ext = "IMP";
+            filter = "Time Files (*.IMP)|*.IMP|All Files (*.*)|*.*||";
+            break;
+        case 1:
+            ext = "FRD";
+            filter = "Freq Files (*.FRD)|*.FRD|All Files (*.*)|*.*||";
+            break;
+        case 2:
+            ext = "ZMA";
+            filter = "Impedance Files (*.ZMA)|*.ZMA|All Files (*.*)|*.*||";
+            break;
+        default:
+            ext = "HUH";
+            filter = "Impedance Files (*.ZMA)|*.ZMA|All Files (*.*)|*.*||";
+            break;
+    }
+}
+
+void CDataSet::SetSize(int n) { SetPointCounts(n, n); }
+
+void CDataSet::SetPointCounts(int nAmplitude, int nPhase) {
+    m_amplitudes.resize(static_cast<size_t>(std::max(nAmplitude, 0)));
+    m_phases.resize(static_cast<size_t>(std::max(nPhase, 0)));
+}
+
+int CDataSet::AppendAmplitude(int32_t raw) {
+    m_amplitudes.push_back(raw);
+    return GetCount() - 1;
+}
+
+int CDataSet::AppendPoint(int32_t rawAmplitude, int32_t rawPhase) {
+    m_amplitudes.push_back(rawAmplitude);
+    m_phases.push_back(rawPhase);
+    return GetPhaseCount() - 1;
+}
+
+float CDataSet::GetValue(int kind, int i) const {
+    switch (kind) {
+        case 0: return static_cast<float>(GetX(i));
+        case 1: return static_cast<float>(GetRawAmplitude(i) * 0.001);
+        case 2: return static_cast<float>(GetRawPhase(i) * 0.001);
+        default: return 0.0f;
+    }
+}
+
+double CDataSet::ToLinear(double stored) const { return AmplitudeToLinear(stored, m_mode); }
+double CDataSet::FromLinear(double linear) const { return AmplitudeFromLinear(linear, m_mode); }
+
+double CDataSet::GetAmplitude(int i, int flags) const {
+    double v = GetRawAmplitude(i) * 0.001;
+    return (flags & 1) ? ToLinear(v) : v;
+}
+
+int CDataSet::IndexOf(double x) const {
+    const double s = m_xStart, d = m_xStep;
+    const int n = GetCount();
+    if (!(x >= s)) return 0;
+    if ((n - 1) * d + s < x) return n - 1;
+    // A zero or non-finite step has no grid to index.
+    if (d == 0 || !std::isfinite(d)) return 0;
+    return SaturatingCast<int>(std::floor((d * 0.01 + x - s) / d));
+}
+
+void CDataSet::GetComplexAt(double x, float& re, float& im) const {
+    const int n = GetCount();
+    int i = IndexOf(x);
+    double rawAmp, rawPhase;
+    double f = m_xStep != 0 ? ((x - m_xStart) - static_cast<double>(m_xStep) * i) / m_xStep : 0.0;
+    if (f > 0 && i >= 0 && i < n - 1) {
+        double w = 1.0 - f;
+        rawAmp = std::trunc(GetRawAmplitude(i + 1) * f + GetRawAmplitude(i) * w);
+        double p0 = GetRawPhase(i), p1 = GetRawPhase(i + 1);
+        double jump = (p1 - p0) * 0.001;
+        rawPhase = (jump >= -180 && jump <= 180) ? std::trunc(p0 * w + p1 * f) : p0;
+    } else {
+        rawAmp = GetRawAmplitude(i);
+        rawPhase = GetRawPhase(i);
+    }
+    double a = ToLinear(rawAmp * 0.001);
+    double theta = rawPhase * 0.001 * kDegToRad;
+    re = static_cast<float>(a * std::cos(theta));
+    im = static_cast<float>(a * std::sin(theta));
+}
+
+void CDataSet::SetPoint(int i, double amplitude, double phase) {
+    m_amplitudes[i] = ToRaw(FromLinear(amplitude));
+    if (i < GetPhaseCount()) m_phases[i] = ToRaw(phase);
+}
+
+void CDataSet::SetComplex(int i, double re, double im) {
+    double m = std::hypot(re, im);
+    m_amplitudes[i] = ToRaw(FromLinear(m));
+    if (i < GetPhaseCount()) m_phases[i] = ToRaw(std::atan2(im, re) / kDegToRad);
+}
+
+double CDataSet::ConvertAmplitude(double value, int targetMode) const {
+    return AmplitudeFromLinear(ToLinear(value), targetMode);
+}
+
+float CDataSet::LastX() const {
+    int n = GetCount();
+    return n > 0 ? static_cast<float>(GetX(n - 1)) : m_xStart;
+}
+
+int32_t CDataSet::ScanExtreme(int kind, int first, int last, bool minimum) const {
+    int32_t best = minimum ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+    first = std::max(first, 0);
+    last = std::min(last, GetCount() - 1);
+    for (int i = first; i <= last; ++i) {
+        int32_t v = kind == 1 ? m_amplitudes[i] : GetRawPhase(i);
+        if (minimum ? v < best : v > best) best = v;
+    }
+    return best;
+}
+
+float CDataSet::GetMinimum(int kind) const {
+    if (kind == 0) return m_xStart;
+    if (GetCount() == 0) return 0.0f;
+    return static_cast<float>(ScanExtreme(kind, 0, GetCount() - 1, true) * 0.001);
+}
+
+float CDataSet::GetMaximum(int kind) const {
+    if (kind == 0) return LastX();
+    if (GetCount() == 0) return 0.0f;
+    return static_cast<float>(ScanExtreme(kind, 0, GetCount() - 1, false) * 0.001);
+}
+
+float CDataSet::GetMinimumIn(int kind, double x0, double x1) const {
+    if (kind == 0) return m_xStart;
+    if (GetCount() == 0) return 0.0f;
+    return static_cast<float>(ScanExtreme(kind, IndexOf(x0), IndexOf(x1), true) * 0.001);
+}
+
+float CDataSet::GetMaximumIn(int kind, double x0, double x1) const {
+    if (kind == 0) return LastX();
+    if (GetCount() == 0) return 0.0f;
+    return static_cast<float>(ScanExtreme(kind, IndexOf(x0), IndexOf(x1), false) * 0.001);
+}
+
+int CDataSet::FindLevelCrossing(float& outX, int kind, float level, float x, float direction) const {
+    const int n = GetCount();
+    if (n == 0) return 0;
+    const int32_t L = ToRaw(level);
+    const int step = direction > 0 ? 1 : -1;
+    int k;
+    if (m_xStart > x) {
+        k = 0;
+    } else if (LastX() < x) {
+        k = n - 1;
+    } else {
+        k = SaturatingCast<int>((static_cast<double>(x) - m_xStart) / m_xStep);
+        k = std::clamp(k, 0, n - 1);
+    }
+    const int available = step > 0 ? n - k : k + 1;
+    auto value = [&](int i) { return kind == 1 ? m_amplitudes[i] : GetRawPhase(i); };
+    const bool reference = L > value(k);
+    int count = 0, first = k;
+    for (int j = 0; j < available; ++j) {
+        int i = k + j * step;
+        if ((L > value(i)) != reference) {
+            if (count == 0) first = i;
+            if (++count == 3 && j + 1 < available) {
+                outX = static_cast<float>(GetX(first));
+                return 1;
+            }
+        } else {
+            count = 0;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,4 @@
+// Registration of the datasets subsystem's persistent classes.
+#pragma once
+
+void RegisterDatasetClasses();

@@ -1,0 +1,55 @@
+#include "datasets/TextFile.h"
+
+#include <sys/stat.h>
+
+namespace {
+constexpr size_t kChunk = 64 * 1024;
+}
+
+CTextFile::~CTextFile() { Close(); }
+
+bool CTextFile::Open(const std::string& path) {
+    Close();
+    m_file = std::fopen(path.c_str(), "rb");
+    if (!m_file) return false;
+    struct stat st {};
+    if (fstat(fileno(m_file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        Close();
+        return false;
+    }
+    m_length = st.st_size;
+    m_buffer.resize(kChunk);
+    m_pos = m_end = 0;
+    return true;
+}
+
+void CTextFile::Close() {
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
+    m_pos = m_end = 0;
+}
+
+bool CTextFile::Fill() {
+    if (!m_file) return false;
+    m_pos = 0;
+    m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+    if (m_end == 0 && std::ferror(m_file)) throw CFileException("read error");
+    return m_end > 0;
+}
+
+int64_t ReadFileLine(CTextFile& file, char* buffer, int64_t bytesLeft) {
+    int stored = 0;
+    while (bytesLeft > 0 && stored < kMaxLineChars) {
+        char c;
+        // The length said more bytes follow; a file that shrank meanwhile ends here.
+        if (!file.ReadByte(c)) {
+            bytesLeft = 0;
+            break;
+        }
+        --bytesLeft;
+        if (c == '\n') break;
+        buffer[stored++] = c;
+    }
+    buffer[stored] = '\0';
+    return bytesLeft;
+}
