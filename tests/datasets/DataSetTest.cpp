@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "datasets/DataSet.h"
+#include "datasets/DatasetClasses.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class DataSetTest : public EnvTest {
+protected:
+    void SetUp() override { RegisterDatasetClasses(); }
+
+    // A dataset with the given raw amplitudes (and phases when given) on x = start + step i.
+    static std::unique_ptr<CDataSet> Make(float start, float step, std::vector<int32_t> amps,
+                                          std::vector<int32_t> phases = {}) {
+        auto ds = std::make_unique<CDataSet>();
+        ds->SetXStart(start);
+        ds->SetXStep(step);
+        ds->Amplitudes() = std::move(amps);
+        ds->Phases() = std::move(phases);
+        return ds;
+    }
+
+    static std::vector<uint8_t> Store(CDataSet& ds) {
+        CArchive ar;
+        ds.Serialize(ar);
+        return ar.TakeBytes();
+    }
+};
+
+const char* kHeader = "01 57 00 05 00 00 00 00 ca 9a 3b 00 ca 9a 3b 00 00 00 00";
+const char* kTail = "00 ca 9a 3b 00 00 00 00 00 00 20 41 00 00 00 3f 01 00 00 00";
+
+TEST_F(DataSetTest, StoredFormGoldenBytesWithAndWithoutPhase) {
+    auto ds = Make(10.0f, 0.5f, {1000, -2500});
+    ds->SetName("W");
+    ds->SetID(5);
+    ds->SetDomain(DatasetDomain::Frequency);
+    EXPECT_EQ(Hex(Store(*ds)),
+              std::string(kHeader) + " 02 00 e8 03 00 00 3c f6 ff ff 00 00 " + kTail);
+
+    ds->Phases() = {45000, -90000};
+    std::vector<uint8_t> bytes = Store(*ds);
+    EXPECT_EQ(Hex(bytes), std::string(kHeader) +
+                              " 02 00 e8 03 00 00 3c f6 ff ff 02 00 c8 af 00 00 70 a0 fe ff " + kTail);
+
+    CDataSet back;
+    CArchive in(bytes.data(), bytes.size());
+    back.Serialize(in);
+    EXPECT_EQ(back.Amplitudes(), ds->Amplitudes());
+    EXPECT_EQ(back.Phases(), ds->Phases());
+    EXPECT_EQ(back.GetXStart(), 10.0f);
+    EXPECT_EQ(back.GetXStep(), 0.5f);
+    EXPECT_EQ(back.GetDomain(), DatasetDomain::Frequency);
+    EXPECT_EQ(back.GetDataDate(), TestEnv::kTime);
+    EXPECT_EQ(in.Remaining(), 0u);
+}
+
+TEST_F(DataSetTest, LoadingRefusesBadCountsAndClampsTheDomain) {
+    auto ds = Make(0, 1, {1, 2});
+    ds->SetName("W");
+    std::vector<uint8_t> good = Store(*ds);
+    const size_t countAt = 19;  // after the named part of "W"
+    ASSERT_EQ(good[countAt], 2);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> huge = good;
+    huge[countAt] = 0xFF;
+    huge[countAt + 1] = 0xFF;
+    huge.insert(huge.begin() + countAt + 2, {0xFF, 0xFF, 0xFF, 0x0F});  // 2^28 points claimed
+    std::vector<uint8_t> badPhase = good;
+    badPhase[countAt + 2 + 8] = 1;  // one phase for two points
+    badPhase.insert(badPhase.begin() + countAt + 12, {0, 0, 0, 0});
+    std::vector<uint8_t> shortTail(good.begin(), good.end() - 1);
+    for (const Case& c : {Case{"count beyond bytes", huge}, Case{"phase count", badPhase},
+                          Case{"truncated", shortTail}}) {
+        CDataSet into;
+        CArchive in(c.bytes.data(), c.bytes.size());
+        EXPECT_THROW(into.Serialize(in), CArchiveException) << c.what;
+    }
+    try {
+        CDataSet into;
+        CArchive in(badPhase.data(), badPhase.size());
+        into.Serialize(in);
+    } catch (const CArchiveException& e) {
+        EXPECT_STREQ(e.what(), "Unexpected file format.");
+    }
+
+    std::vector<uint8_t> domain = good;
+    domain[domain.size() - 4] = 0x07;
+    domain[domain.size() - 3] = 0x80;  // 0x8007 read without sign extension
+    CDataSet into;
+    CArchive in(domain.data(), domain.size());
+    into.Serialize(in);
+    EXPECT_EQ(into.GetDomain(), DatasetDomain::None);
+    EXPECT_EQ(into.GetDataKind(), 3);
+}
+
+TEST_F(DataSetTest, IndexOf) {
+    auto ds = Make(100.0f, 10.0f, std::vector<int32_t>(11));
+    struct Case {
+        double x;
+        int index;
+    };
+    for (Case c : {Case{99.0, 0}, Case{std::nan(""), 0}, Case{100.0, 0}, Case{119.9999, 2},
+                   Case{119.0, 1}, Case{200.0, 10}, Case{250.0, 10}, Case{155.0, 5}}) {
+        EXPECT_EQ(ds->IndexOf(c.x), c.index) << c.x;
+    }
+    auto empty = Make(5.0f, 1.0f, {});
+    EXPECT_EQ(empty->IndexOf(4.0), 0);
+    EXPECT_EQ(empty->IndexOf(5.0), -1);
+    auto flat = Make(5.0f, 0.0f, {1, 2, 3});
+    EXPECT_EQ(flat->IndexOf(5.0), 0);
+}
+
+TEST_F(DataSetTest, SetPointAndConversionsByMode) {
+    auto ds = Make(0, 1, {0, 0, 0}, {0, 0});
+    ds->SetPoint(0, 10.0, 45.5);
+    ds->SetPoint(1, 0.0, -10.0);
+    ds->SetPoint(2, -3.0, 90.0);  // no phase slot: dropped
+    EXPECT_EQ(ds->Amplitudes(), (std::vector<int32_t>{20000, 0, 0}));
+    EXPECT_EQ(ds->Phases(), (std::vector<int32_t>{45500, -10000}));
+    EXPECT_NEAR(ds->GetAmplitude(0, 1), 10.0, 1e-9);
+    EXPECT_NEAR(ds->ConvertAmplitude(20.0, 1), 10.0, 1e-9);  // x10 linear
+    EXPECT_NEAR(ds->ConvertAmplitude(20.0, 3), 10.0, 1e-9);
+
+    ds->SetMode(AmplitudeMode::Db10Log);
+    ds->SetComplex(0, 0.0, 10.0);
+    EXPECT_EQ(ds->GetRawAmplitude(0), 10000);
+    EXPECT_EQ(ds->GetRawPhase(0), 90000);
+
+    auto watts = Make(0, 1, {1500, -200}), volts = Make(0, 1, {1500, -200});
+    watts->SetMode(AmplitudeMode::Watts);
+    volts->SetMode(AmplitudeMode::Volts);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(watts->GetAmplitude(i, 1), volts->GetAmplitude(i, 1));
+    watts->SetPoint(0, -2.0, 0);
+    EXPECT_EQ(watts->GetRawAmplitude(0), -2000);
+
+    // Huge and NaN values saturate instead of overflowing.
+    volts->SetPoint(0, 1e30, 0);
+    volts->SetPoint(1, std::nan(""), 0);
+    EXPECT_EQ(volts->GetRawAmplitude(0), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(volts->GetRawAmplitude(1), 0);
+}
+
+TEST_F(DataSetTest, ComplexInterpolationKeepsPhaseAcrossAWrap) {
+    auto ds = Make(0, 10, {0, 1000, 2000}, {10000, 30000, -170000});
+    ds->SetMode(AmplitudeMode::Volts);
+    float re, im;
+    ds->GetComplexAt(5.0, re, im);  // half way: 1.5 at 20 degrees
+    EXPECT_NEAR(std::hypot(re, im), 0.5, 1e-6);
+    EXPECT_NEAR(std::atan2(im, re) * 180 / M_PI, 20.0, 1e-4);
+    ds->GetComplexAt(15.0, re, im);  // 200 degree jump: amplitude interpolated, phase kept
+    EXPECT_NEAR(std::hypot(re, im), 1.5, 1e-6);
+    EXPECT_NEAR(std::atan2(im, re) * 180 / M_PI, 30.0, 1e-4);
+    ds->GetComplexAt(50.0, re, im);  // past the end: the last point
+    EXPECT_NEAR(re, -2.0 * std::cos(10 * M_PI / 180), 1e-5);
+
+    auto db = Make(0, 1, {0, 20000});
+    db->GetComplexAt(0.5, re, im);  // interpolated in dB: 10 dB
+    EXPECT_NEAR(re, std::sqrt(10.0), 1e-5);
+    EXPECT_EQ(im, 0.0f);
+}
+
+TEST_F(DataSetTest, Extremes) {
+    auto ds = Make(1.0f, 2.0f, {5, -7, 9, 3}, {100, 200, -300, 0});
+    EXPECT_FLOAT_EQ(ds->GetMinimum(0), 1.0f);
+    EXPECT_FLOAT_EQ(ds->GetMaximum(0), 7.0f);
+    EXPECT_FLOAT_EQ(ds->GetMinimum(1), -0.007f);
+    EXPECT_FLOAT_EQ(ds->GetMaximum(1), 0.009f);
+    EXPECT_FLOAT_EQ(ds->GetMinimum(2), -0.3f);
+    EXPECT_FLOAT_EQ(ds->GetMaximumIn(1, 3.0, 3.0), -0.007f);
+    EXPECT_FLOAT_EQ(ds->GetMinimumIn(1, 5.0, 100.0), 0.003f);
+    EXPECT_FLOAT_EQ(ds->GetMinimumIn(1, 5.0, 1.0), 2147483.647f);
+    EXPECT_FLOAT_EQ(ds->GetMaximumIn(1, 5.0, 1.0), -2147483.648f);
+    auto empty = Make(4.0f, 1.0f, {});
+    EXPECT_EQ(empty->GetMaximum(0), 4.0f);
+    EXPECT_EQ(empty->GetMaximum(1), 0.0f);
+    EXPECT_EQ(empty->GetMinimumIn(2, 0, 10), 0.0f);
+}
+
+TEST_F(DataSetTest, FindLevelCrossing) {
+    // Rises through 5 at index 3 (x = 30); a one-point blip at index 1 does not count.
+    auto ds = Make(0, 10, {0, 6000, 0, 6000, 7000, 8000, 9000});
+    float x = -1;
+    EXPECT_EQ(ds->FindLevelCrossing(x, 1, 5.0f, 0.0f, 1.0f), 1);
+    EXPECT_FLOAT_EQ(x, 30.0f);
+    // Backward from the end only single points lie below 5: no crossing.
+    x = -1;
+    EXPECT_EQ(ds->FindLevelCrossing(x, 1, 5.0f, 100.0f, -1.0f), 0);
+    EXPECT_EQ(x, -1.0f);
+    // Three crossings exactly at the end with nothing after them: not found.
+    auto edge = Make(0, 1, {0, 0, 9000, 9000, 9000});
+    EXPECT_EQ(edge->FindLevelCrossing(x, 1, 5.0f, 0.0f, 1.0f), 0);
+    edge->AppendAmplitude(9000);
+    EXPECT_EQ(edge->FindLevelCrossing(x, 1, 5.0f, 0.0f, 1.0f), 1);
+    EXPECT_FLOAT_EQ(x, 2.0f);
+}
+
+TEST_F(DataSetTest, DuplicateCopiesEverythingButTheId) {
+    auto ds = Make(2.0f, 3.0f, {1, 2, 3}, {4, 5, 6});
+    ds->SetName("Woofer");
+    ds->SetDescription("d");
+    ds->SetDomain(DatasetDomain::Impedance);
+    ds->SetMode(AmplitudeMode::Volts);
+    ds->SetReserved(7);
+    ds->SetDataDate(1234);
+    auto copy = ds->DuplicateDataSet();
+    EXPECT_NE(copy->GetID(), ds->GetID());
+    EXPECT_EQ(copy->GetName(), "Woofer");
+    EXPECT_EQ(copy->GetDescription(), "d");
+    EXPECT_EQ(copy->GetCreated(), ds->GetCreated());
+    EXPECT_EQ(copy->Amplitudes(), ds->Amplitudes());
+    EXPECT_EQ(copy->Phases(), ds->Phases());
+    EXPECT_EQ(copy->GetXStart(), 2.0f);
+    EXPECT_EQ(copy->GetXStep(), 3.0f);
+    EXPECT_EQ(copy->GetDomain(), DatasetDomain::Impedance);
+    EXPECT_EQ(copy->GetMode(), AmplitudeMode::Volts);
+    EXPECT_EQ(copy->GetReserved(), 7u);
+    EXPECT_EQ(copy->GetDataDate(), 1234);
+    EXPECT_EQ(ds->GetObjectSize(false), 6u * 4 + 108);
+    EXPECT_TRUE(copy->IsType(kTypeDataSet, 2));
+    EXPECT_FALSE(copy->IsType(kTypeDataSet, 1));
+}
+
+}  // namespace
