@@ -1,0 +1,53 @@
+// The lumped acoustic-circuit simulation of a driver in a box, on plain arrays: the five
+// responses of an enclosure on a uniform frequency grid.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Complex.h"
+
+// The driver values the simulation reads.
+struct EnclosureDriver {
+    double fs = 0.0, re = 0.0, qts = 0.0, qes = 0.0, qms = 0.0, vas = 0.0;
+};
+
+// The first chamber as the simulation sees it (SI units).
+struct EnclosureBox {
+    bool hasPort = false;
+    double volume = 0.0;       // cubic metre
+    double portLength = 0.0;   // metre
+    double portRadius = 0.0;   // metre
+    double portQ = 0.0;
+    double dampingQ = 0.0;
+    double leakageQ = 0.0;
+    double seriesResistance = 0.0;
+};
+
+enum ResponseKind : int {
+    kResponseFrequency = 0,
+    kResponseExcursion = 1,
+    kResponseGroupDelay = 2,
+    kResponseTransient = 3,
+    kResponseImpedance = 4,
+    kResponseKinds = 5,
+};
+
+// Grids above this many points are refused (five responses of eight bytes a point).
+constexpr int kMaxEnclosurePoints = 1 << 24;
+
+struct EnclosureResponses {
+    // Every array has one entry per grid point; points at or below 0 Hz stay 0.
+    std::vector<CComplex> frequency;   // pressure: magnitude and phase
+    std::vector<double> excursion;     // linear, relative
+    std::vector<double> groupDelay;    // degrees per hertz
+    std::vector<int32_t> transient;    // raw amplitude in thousandths
+    std::vector<CComplex> impedance;   // 100 Rat / Zm
+    std::vector<bool> computed;        // which points lie above 0 Hz
+};
+
+// Fills `out` for the grid start + i step, i < n. False (and `out` untouched) when the grid
+// has a step that is not positive or fewer than one point (or more than the limit), or when
+// the driver or box values leave the model undefined (a value that must be positive is not).
+bool ComputeEnclosureModel(const EnclosureDriver& driver, const EnclosureBox& box,
+                           double start, double step, int n, EnclosureResponses& out);

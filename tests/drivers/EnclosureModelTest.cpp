@@ -1,0 +1,92 @@
+// The simulated responses of sealed and vented boxes against their closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "drivers/EnclosureModel.h"
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+constexpr double kK = 7.041188504911103e-6;
+
+double Db(const CComplex& c) { return 20.0 * std::log10(c.Magnitude()); }
+
+EnclosureBox Sealed(double volume) {
+    EnclosureBox b;
+    b.volume = volume;
+    return b;
+}
+}  // namespace
+
+TEST(EnclosureModel, SealedBoxClosedForms) {
+    const EnclosureDriver drv{30.0, 6.0, 0.35, 0.4, 2.8, 0.05};
+    const double vb = 0.02, alpha = drv.vas / vb;
+    const double fc = drv.fs * std::sqrt(1.0 + alpha);
+    const double qtc = drv.qts * std::sqrt(1.0 + alpha);
+    EnclosureResponses out;
+    // Point 0 far below fc, point 1 at fc.
+    ASSERT_TRUE(ComputeEnclosureModel(drv, Sealed(vb), 0.05, fc - 0.05, 2, out));
+    EXPECT_NEAR(Db(out.frequency[1]), 20.0 * std::log10(qtc), 1e-9);
+    EXPECT_NEAR(out.excursion[0], 1.0 / (1.0 + alpha), 1e-4);
+
+    // Impedance without a port: 100 Rat / (Rat Qes/Qms + j(w Mas - 1/(w Cas) - 1/(w Cab))).
+    const double cas = drv.vas * kK, cab = vb * kK;
+    const double mas = 1.0 / (drv.fs * drv.fs * cas * 4.0 * kPi * kPi);
+    const double rat = 1.0 / (drv.qts * drv.fs * cas * 2.0 * kPi);
+    for (int i = 0; i < 2; ++i) {
+        double w = 2.0 * kPi * (0.05 + i * (fc - 0.05));
+        CComplex expect = CComplex(100.0 * rat, 0.0) /
+            CComplex(rat * drv.qes / drv.qms, w * mas - 1.0 / (w * cas) - 1.0 / (w * cab));
+        EXPECT_NEAR(out.impedance[i].Re(), expect.Re(), 1e-9 * expect.Magnitude());
+        EXPECT_NEAR(out.impedance[i].Im(), expect.Im(), 1e-9 * expect.Magnitude());
+    }
+}
+
+TEST(EnclosureModel, LosslessButterworthVentedBox) {
+    // B4: Qts = 1/a3, Vb = Vas / sqrt 2, tuned to fs.
+    const double a3 = std::sqrt(4.0 + 2.0 * std::sqrt(2.0));
+    const EnclosureDriver drv{40.0, 6.0, 1.0 / a3, 0.4, 2.0, 0.06};
+    EnclosureBox box;
+    box.hasPort = true;
+    box.volume = drv.vas / std::sqrt(2.0);
+    box.portRadius = 0.05;
+    const double map = 1.0 / (std::pow(2.0 * kPi * drv.fs, 2) * box.volume * kK);
+    box.portLength = map * kPi * box.portRadius * box.portRadius / 1.1955 - 1.46 * box.portRadius;
+    box.portQ = box.dampingQ = box.leakageQ = 1e15;
+    EnclosureResponses out;
+    ASSERT_TRUE(ComputeEnclosureModel(drv, box, drv.fs / 2.0, drv.fs / 2.0, 3, out));
+    EXPECT_NEAR(Db(out.frequency[1]), -3.0103, 1e-3);
+    EXPECT_NEAR(Db(out.frequency[0]), -24.099, 1e-3);
+    EXPECT_NEAR(Db(out.frequency[2]), 10.0 * std::log10(1.0 / (1.0 + std::pow(1.5, -8))), 1e-3);
+}
+
+TEST(EnclosureModel, GridRulesAndDifferenceResponses) {
+    const EnclosureDriver drv{30.0, 6.0, 0.35, 0.4, 2.8, 0.05};
+    EnclosureResponses out;
+    // Refused grids leave the output alone.
+    out.excursion = {42.0};
+    EXPECT_FALSE(ComputeEnclosureModel(drv, Sealed(0.02), 20.0, 0.0, 10, out));
+    EXPECT_FALSE(ComputeEnclosureModel(drv, Sealed(0.02), 20.0, -1.0, 10, out));
+    EXPECT_FALSE(ComputeEnclosureModel(drv, Sealed(0.02), 20.0, 1.0, 0, out));
+    EXPECT_FALSE(ComputeEnclosureModel(drv, Sealed(0.0), 20.0, 1.0, 10, out));
+    EXPECT_FALSE(ComputeEnclosureModel({0.0, 6.0, 0.35, 0.4, 2.8, 0.05}, Sealed(0.02), 20.0, 1.0,
+                                       10, out));
+    EXPECT_EQ(out.excursion, std::vector<double>{42.0});
+
+    // One point: group delay a single 0.
+    ASSERT_TRUE(ComputeEnclosureModel(drv, Sealed(0.02), 20.0, 1.0, 1, out));
+    EXPECT_EQ(out.groupDelay, std::vector<double>{0.0});
+
+    // Points at or below 0 Hz are skipped; the first point above 0 Hz is the reference.
+    ASSERT_TRUE(ComputeEnclosureModel(drv, Sealed(0.02), -2.0, 1.0, 8, out));
+    for (int i = 0; i <= 2; ++i) {
+        EXPECT_FALSE(out.computed[i]);
+        EXPECT_EQ(out.frequency[i].Magnitude(), 0.0);
+        EXPECT_EQ(out.transient[i], 0);
+    }
+    EXPECT_TRUE(out.computed[3]);
+    EXPECT_TRUE(std::isfinite(out.excursion[3]));
+    EXPECT_EQ(out.groupDelay[3], out.groupDelay[4]);
+    EXPECT_EQ(out.transient[3], out.transient[4]);
+    EXPECT_NE(out.transient[5], 0);
+}
