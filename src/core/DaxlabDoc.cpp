@@ -108,9 +108,15 @@ CNamed* CDaxlabDoc::GetMicResponse() const { return m_micResponseId ? FindObject
 CNamed* CDaxlabDoc::GetAmpReference() const { return m_ampReferenceId ? FindObject(m_ampReferenceId) : nullptr; }
 
 CNamed* CDaxlabDoc::GetMeasurementGenerator() {
+    // Checked by class, not by type code: a bare CNamed read from a file also answers
+    // type 0, and callers treat the answer as a signal generator.
+    const ClassInfo* generatorClass = ClassRegistry::Instance().FindType(kTypeGenerator);
+    auto isGenerator = [generatorClass](const CNamed* r) {
+        return r && generatorClass && r->IsKindOf(*generatorClass);
+    };
     if (m_measurementGeneratorId) {
         CNamed* g = FindObject(m_measurementGeneratorId);
-        if (g && g->GetType() == kTypeGenerator) return g;
+        if (isGenerator(g)) return g;
     }
     // The System folder, or the root when the project has none (or its id no longer names
     // a folder).
@@ -119,14 +125,14 @@ CNamed* CDaxlabDoc::GetMeasurementGenerator() {
     // A child of that name that is not a generator is passed over; a generator is then made
     // beside it.
     for (const auto& child : folder->Children()) {
-        if (child->GetName() == "Measurement" && child->GetType() == kTypeGenerator) {
+        if (child->GetName() == "Measurement" && isGenerator(child.get())) {
             m_measurementGeneratorId = child->GetID();
             return child.get();
         }
     }
-    std::unique_ptr<CObject> obj(ClassRegistry::Instance().CreateType(kTypeGenerator));
-    if (!obj || !obj->IsKindOf(CNamed::classInfo)) return nullptr;
-    std::unique_ptr<CNamed> gen(static_cast<CNamed*>(obj.release()));
+    if (!generatorClass || !generatorClass->create || !generatorClass->IsDerivedFrom(CNamed::classInfo))
+        return nullptr;
+    std::unique_ptr<CNamed> gen(static_cast<CNamed*>(generatorClass->create()));
     gen->SetName("Measurement");
     CNamed* raw = gen.get();
     m_measurementGeneratorId = raw->GetID();

@@ -19,8 +19,9 @@ void CFolder::Serialize(CArchive& ar) {
     } else {
         uint32_t n = ar.ReadCount();
         ar.RequireItems(n, 2);  // every reference takes at least one word
+        // No reserve: nested folders could each claim a count as large as the bytes left,
+        // so the array grows only with the children actually read.
         std::vector<std::unique_ptr<CNamed>> children;
-        children.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             auto child = ar.ReadObjectOf<CNamed>();
             if (!child) throw CArchiveException("empty child reference");
