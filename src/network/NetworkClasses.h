@@ -1,0 +1,4 @@
+// Registration of the network subsystem's persistent classes.
+#pragma once
+
+void RegisterNetworkClasses();

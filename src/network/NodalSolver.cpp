@@ -1,0 +1,155 @@
+#include "network/NodalSolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "network/ZpPassive.h"
+
+int SolveComplexSystem(CComplex* a, CComplex* v, int n) {
+    // Gaussian elimination with the largest pivot of each column, then back substitution;
+    // plain double arithmetic keeps the inner loop free of calls.
+    for (int i = 0; i < n; ++i) {
+        int pivot = -1;
+        double best = 0.0;
+        for (int r = i; r < n; ++r) {
+            const CComplex& e = a[r * n + i];
+            double m = e.Re() * e.Re() + e.Im() * e.Im();
+            if (m > best) {
+                best = m;
+                pivot = r;
+            }
+        }
+        if (pivot < 0 || !std::isfinite(best)) return 0;
+        if (pivot != i) {
+            std::swap_ranges(a + pivot * n + i, a + pivot * n + n, a + i * n + i);
+            std::swap(v[pivot], v[i]);
+        }
+        CComplex* row = a + i * n;
+        // 1 / pivot.
+        const double pr = row[i].Re(), pi = row[i].Im();
+        const double ir = pr / best, ii = -pi / best;
+        for (int c = i + 1; c < n; ++c) {
+            const double re = row[c].Re(), im = row[c].Im();
+            row[c].Set(re * ir - im * ii, re * ii + im * ir);
+        }
+        {
+            const double re = v[i].Re(), im = v[i].Im();
+            v[i].Set(re * ir - im * ii, re * ii + im * ir);
+        }
+        row[i].Set(1.0, 0.0);
+        const double vr = v[i].Re(), vi = v[i].Im();
+        for (int r = i + 1; r < n; ++r) {
+            CComplex* other = a + r * n;
+            const double fr = other[i].Re(), fi = other[i].Im();
+            if (fr == 0.0 && fi == 0.0) continue;
+            for (int c = i + 1; c < n; ++c) {
+                const double er = row[c].Re(), ei = row[c].Im();
+                other[c].Set(other[c].Re() - (fr * er - fi * ei), other[c].Im() - (fr * ei + fi * er));
+            }
+            other[i].Set(0.0, 0.0);
+            v[r].Set(v[r].Re() - (fr * vr - fi * vi), v[r].Im() - (fr * vi + fi * vr));
+        }
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const CComplex* row = a + i * n;
+        double sr = v[i].Re(), si = v[i].Im();
+        for (int c = i + 1; c < n; ++c) {
+            const double er = row[c].Re(), ei = row[c].Im();
+            const double xr = v[c].Re(), xi = v[c].Im();
+            sr -= er * xr - ei * xi;
+            si -= er * xi + ei * xr;
+        }
+        if (!std::isfinite(sr) || !std::isfinite(si)) return 0;
+        v[i].Set(sr, si);
+    }
+    return 1;
+}
+
+int CNodalSolver::Prepare(const std::vector<ZpPassive*>& parts) {
+    m_stamps.clear();
+    m_index.clear();
+    m_order = 0;
+
+    std::vector<uint32_t> terminals;
+    for (const ZpPassive* p : parts) {
+        if (p->GetType() != kPartGenerator) continue;
+        terminals.push_back(p->GetNode1());
+        terminals.push_back(p->GetNode2());
+    }
+    if (terminals.empty()) return kNoSource;
+    std::vector<uint32_t> sorted = terminals;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return kBadSources;
+    for (size_t i = 0; i < terminals.size(); i += 2) {
+        m_index[terminals[i]] = 1;
+        m_index[terminals[i + 1]] = 0;
+    }
+
+    std::vector<uint32_t> others;
+    for (const ZpPassive* p : parts) {
+        for (uint32_t n : {p->GetNode1(), p->GetNode2()})
+            if (!m_index.count(n)) others.push_back(n);
+    }
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    for (size_t i = 0; i < others.size(); ++i) m_index[others[i]] = static_cast<uint32_t>(i + 2);
+    m_order = static_cast<int>(others.size()) + 1;
+
+    for (const ZpPassive* p : parts) {
+        if (p->GetType() == kPartGenerator) continue;
+        m_stamps.push_back({p, m_index[p->GetNode1()], m_index[p->GetNode2()]});
+    }
+    m_admittance.assign(m_stamps.size(), CComplex());
+    m_matrix.assign(size_t(m_order) * m_order, CComplex());
+    m_rhs.assign(m_order, CComplex());
+    return kReady;
+}
+
+uint32_t CNodalSolver::NodeIndex(uint32_t node) const {
+    auto it = m_index.find(node);
+    return it == m_index.end() ? 0 : it->second;
+}
+
+bool CNodalSolver::Solve(double f) {
+    const int n = m_order;
+    if (n == 0) return false;
+    std::fill(m_matrix.begin(), m_matrix.end(), CComplex());
+    std::fill(m_rhs.begin(), m_rhs.end(), CComplex());
+    for (int i = 0; i < n; ++i) m_matrix[size_t(i) * n + i].Set(kGroundLeak, 0.0);
+    for (size_t s = 0; s < m_stamps.size(); ++s) {
+        const Stamp& st = m_stamps[s];
+        const CComplex y = st.part->GetAdmittance(f);
+        m_admittance[s] = y;
+        if (st.a > 0) {
+            m_matrix[size_t(st.a - 1) * n + (st.a - 1)] += y;
+            if (st.b > 0) m_matrix[size_t(st.a - 1) * n + (st.b - 1)] -= y;
+        }
+        if (st.b > 0) {
+            m_matrix[size_t(st.b - 1) * n + (st.b - 1)] += y;
+            if (st.a > 0) m_matrix[size_t(st.b - 1) * n + (st.a - 1)] -= y;
+        }
+    }
+    // The driven node is held at 1 volt.
+    for (int c = 0; c < n; ++c) m_matrix[c] = CComplex();
+    m_matrix[0].Set(1.0, 0.0);
+    m_rhs[0].Set(1.0, 0.0);
+    return SolveComplexSystem(m_matrix.data(), m_rhs.data(), n) == 1;
+}
+
+CComplex CNodalSolver::NodeVoltage(uint32_t node) const { return IndexVoltage(NodeIndex(node)); }
+
+CComplex CNodalSolver::PartVoltage(const ZpPassive& part) const {
+    return NodeVoltage(part.GetNode1()) - NodeVoltage(part.GetNode2());
+}
+
+CComplex CNodalSolver::InputCurrent() const {
+    CComplex current;
+    for (size_t s = 0; s < m_stamps.size(); ++s) {
+        const Stamp& st = m_stamps[s];
+        if (st.a != 1 && st.b != 1) continue;
+        CComplex drop = IndexVoltage(st.a) - IndexVoltage(st.b);
+        if (st.b == 1) drop = -drop;
+        current += drop * m_admittance[s];
+    }
+    return current;
+}

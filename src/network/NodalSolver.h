@@ -1,0 +1,64 @@
+// The per-frequency nodal analysis of a network: the admittance matrix of its parts with
+// every voltage source's plus terminal driven at 1 volt and its minus terminal as ground.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Complex.h"
+
+class ZpPassive;
+
+// Solves A x = v in place for a row-major n x n matrix: on success v holds x (by column)
+// and the answer is 1; 0 when some column has no usable pivot. Pivots by magnitude.
+int SolveComplexSystem(CComplex* a, CComplex* v, int n);
+
+class CNodalSolver {
+public:
+    // Results of Prepare.
+    enum : int { kReady = 0, kNoSource = 1, kBadSources = 2 };
+    // Conductance from every node to ground, so that parts no path joins to the source
+    // settle at 0 V instead of leaving the system singular.
+    static constexpr double kGroundLeak = 1e-12;
+
+    // Takes the parts (not owned; they must outlive the solver). Every source's plus
+    // terminal is the driven node, every minus terminal ground, the other nodes follow in
+    // ascending order. Refuses a circuit without a voltage source or whose sources share or
+    // short their terminals.
+    int Prepare(const std::vector<ZpPassive*>& parts);
+
+    // Builds and solves the matrix at f; false when it is singular.
+    bool Solve(double f);
+
+    // After Solve: the voltage of a node (ground and the driven node included), the
+    // voltage across a part (node 1 minus node 2) and the current the source delivers.
+    CComplex NodeVoltage(uint32_t node) const;
+    CComplex PartVoltage(const ZpPassive& part) const;
+    CComplex InputCurrent() const;
+
+    // By matrix index: 0 ground, 1 the driven node.
+    CComplex IndexVoltage(uint32_t index) const {
+        return index == 0 ? CComplex() : m_rhs[index - 1];
+    }
+
+    int GetOrder() const { return m_order; }
+    // The 1-based matrix index of a node (0 ground, 1 the driven node); 0 for nodes no
+    // part uses.
+    uint32_t NodeIndex(uint32_t node) const;
+
+private:
+    struct Stamp {
+        const ZpPassive* part;
+        uint32_t a;  // matrix indexes, 0 = ground
+        uint32_t b;
+    };
+
+    std::vector<Stamp> m_stamps;
+    std::vector<CComplex> m_admittance;  // per stamp, at the last frequency solved
+    // Node number -> matrix index, for every node the parts use.
+    std::unordered_map<uint32_t, uint32_t> m_index;
+    int m_order = 0;
+    std::vector<CComplex> m_matrix;
+    std::vector<CComplex> m_rhs;
+};
