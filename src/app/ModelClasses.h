@@ -2,6 +2,7 @@
 // Each subsystem adds its own registration call here.
 #pragma once
 
+#include "charts/ChartClasses.h"
 #include "core/Named.h"
 #include "datasets/DatasetClasses.h"
 
@@ -10,5 +11,6 @@ inline void RegisterAllModelClasses() {
     if (done) return;
     done = true;
     RegisterCoreClasses();
+    RegisterChartClasses();
     RegisterDatasetClasses();
 }

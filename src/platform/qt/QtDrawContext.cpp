@@ -1,0 +1,229 @@
+#include "platform/qt/QtDrawContext.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+QtDrawContext::QtDrawContext(QPainter& painter, const Device& device)
+    : m_painter(&painter), m_device(device) {
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    m_qfont = ToQFont(m_font);
+    m_painter->setFont(m_qfont);
+    ApplyPen();
+    ApplyBrush();
+}
+
+QtDrawContext::QtDrawContext(QImage& image)
+    : m_ownPainter(std::make_unique<QPainter>(&image)), m_painter(m_ownPainter.get()) {
+    m_device.bounds = {0, 0, image.width(), image.height()};
+    // An image without a stored resolution draws as a 96 dpi screen.
+    int dx = image.dotsPerMeterX() > 0 ? static_cast<int>(std::lround(image.dotsPerMeterX() * 0.0254)) : 96;
+    int dy = image.dotsPerMeterY() > 0 ? static_cast<int>(std::lround(image.dotsPerMeterY() * 0.0254)) : 96;
+    m_device.dpiX = dx > 0 ? dx : 96;
+    m_device.dpiY = dy > 0 ? dy : 96;
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    m_qfont = ToQFont(m_font);
+    m_painter->setFont(m_qfont);
+    ApplyPen();
+    ApplyBrush();
+}
+
+QtDrawContext::~QtDrawContext() {
+    if (m_ownPainter) m_ownPainter->end();
+}
+
+DrawSize QtDrawContext::GetWindowExtent() const {
+    if (m_device.windowExtent.cx || m_device.windowExtent.cy) return m_device.windowExtent;
+    return {m_device.bounds.Width(), m_device.bounds.Height()};
+}
+
+void QtDrawContext::ApplyPen() {
+    QPen pen(ToQColor(m_pen.colour));
+    // Width 1 and below is the one-pixel cosmetic pen; the flat cap leaves out the end pixel.
+    pen.setWidth(m_pen.width > 1 ? m_pen.width : 0);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    // Styled pens are one pixel wide, as on the devices the stored styles were made for.
+    if (m_pen.width <= 1 && m_pen.style >= kPenDash && m_pen.style <= kPenDashDotDot) {
+        QList<qreal> pattern;
+        switch (m_pen.style) {
+            case kPenDash: pattern = {18, 6}; break;
+            case kPenDot: pattern = {3, 3}; break;
+            case kPenDashDot: pattern = {9, 6, 3, 6}; break;
+            default: pattern = {9, 3, 3, 3, 3, 3}; break;
+        }
+        pen.setDashPattern(pattern);
+    }
+    m_painter->setPen(pen);
+}
+
+void QtDrawContext::ApplyBrush() {
+    if (m_brush.hollow)
+        m_painter->setBrush(Qt::NoBrush);
+    else
+        m_painter->setBrush(QBrush(ToQColor(m_brush.colour)));
+}
+
+DrawPen QtDrawContext::SetPen(const DrawPen& pen) {
+    DrawPen old = m_pen;
+    m_pen = pen;
+    ApplyPen();
+    return old;
+}
+
+DrawBrush QtDrawContext::SetBrush(const DrawBrush& brush) {
+    DrawBrush old = m_brush;
+    m_brush = brush;
+    ApplyBrush();
+    return old;
+}
+
+QFont QtDrawContext::ToQFont(const DrawFont& f) const {
+    QFont q(QString::fromStdString(f.face));
+    q.setPixelSize(f.PixelHeight());
+    q.setWeight(static_cast<QFont::Weight>(f.weight <= 0 ? 400 : std::clamp(f.weight, 100, 900)));
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
+    q.setStyleStrategy(QFont::PreferDefault);
+    return q;
+}
+
+DrawFont QtDrawContext::SetFont(const DrawFont& font) {
+    DrawFont old = m_font;
+    m_font = font;
+    m_qfont = ToQFont(font);
+    m_painter->setFont(m_qfont);
+    return old;
+}
+
+Colour QtDrawContext::SetTextColour(Colour colour) {
+    Colour old = m_textColour;
+    m_textColour = colour;
+    return old;
+}
+
+bool QtDrawContext::SetTransparentText(bool transparent) {
+    bool old = m_transparent;
+    m_transparent = transparent;
+    return old;
+}
+
+std::optional<DrawFont> QtDrawContext::MakeFont(const DrawFont& wanted) {
+    // Qt substitutes a face it has for one it lacks, so any sane description can be made.
+    if (wanted.PixelHeight() <= 0 || wanted.PixelHeight() > 32767) return std::nullopt;
+    return wanted;
+}
+
+void QtDrawContext::SetClip(const DrawRect& r) {
+    m_clipped = true;
+    m_clip = QRect(r.left, r.top, r.Width(), r.Height());
+    m_painter->setClipRect(m_clip);
+}
+
+void QtDrawContext::ClearClip() {
+    m_clipped = false;
+    m_painter->setClipping(false);
+}
+
+void QtDrawContext::MoveTo(int x, int y) { m_at = {x, y}; }
+
+void QtDrawContext::LineTo(int x, int y) {
+    if (m_at.x != x || m_at.y != y) m_painter->drawLine(QPoint(m_at.x, m_at.y), QPoint(x, y));
+    m_at = {x, y};
+}
+
+void QtDrawContext::FillRect(const DrawRect& r, Colour colour) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    m_painter->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(colour));
+}
+
+void QtDrawContext::Rectangle(const DrawRect& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (!m_brush.hollow) FillRect({r.left, r.top, r.right, r.bottom}, m_brush.colour);
+    // The outline lies on the rectangle's last row and column, inside it.
+    QPainter::RenderHints hints = m_painter->renderHints();
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+    m_painter->setRenderHints(hints);
+    ApplyBrush();
+}
+
+void QtDrawContext::Ellipse(const DrawRect& box) {
+    if (box.right <= box.left || box.bottom <= box.top) return;
+    m_painter->drawEllipse(QRect(box.left, box.top, box.Width() - 1, box.Height() - 1));
+}
+
+void QtDrawContext::Arc(const DrawRect& box, DrawPoint start, DrawPoint end) {
+    if (box.right <= box.left || box.bottom <= box.top) return;
+    const double cx = (box.left + box.right) / 2.0;
+    const double cy = (box.top + box.bottom) / 2.0;
+    // Angles on screen, counterclockwise from three o'clock, with y growing downward.
+    auto angle = [&](DrawPoint p) { return std::atan2(cy - p.y, p.x - cx) * 180.0 / M_PI; };
+    double a0 = angle(start);
+    double a1 = angle(end);
+    double span = a1 - a0;
+    while (span <= 0) span += 360.0;
+    m_painter->drawArc(QRect(box.left, box.top, box.Width() - 1, box.Height() - 1),
+                       static_cast<int>(std::lround(a0 * 16)), static_cast<int>(std::lround(span * 16)));
+}
+
+void QtDrawContext::FocusRect(const DrawRect& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    m_painter->save();
+    m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    QPen pen(Qt::white);
+    pen.setWidth(0);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setDashPattern({1, 1});
+    m_painter->setPen(pen);
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+    m_painter->restore();
+}
+
+DrawSize QtDrawContext::MeasureLine(const std::string& line) {
+    QFontMetrics fm(m_qfont, m_painter->device());
+    return {fm.horizontalAdvance(QString::fromStdString(line)), fm.height()};
+}
+
+void QtDrawContext::TextOutAt(int x, int y, const std::string& line) {
+    QFontMetrics fm(m_qfont, m_painter->device());
+    QString text = QString::fromStdString(line);
+    if (!m_transparent)
+        m_painter->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), Qt::white);
+    m_painter->save();
+    m_painter->setPen(ToQColor(m_textColour));
+    m_painter->drawText(QPoint(x, y + fm.ascent()), text);
+    m_painter->restore();
+}
+
+void QtDrawContext::DrawTurnedText(const std::string& text, DrawPoint start) {
+    QFontMetrics fm(m_qfont, m_painter->device());
+    m_painter->save();
+    m_painter->setPen(ToQColor(m_textColour));
+    m_painter->translate(start.x, start.y);
+    m_painter->rotate(-90.0);
+    // After turning, the text's top lies on the line through `start`.
+    m_painter->drawText(QPoint(0, fm.ascent()), QString::fromStdString(text));
+    m_painter->restore();
+}
+
+void QtDrawContext::PushTextClip(const DrawRect& r) {
+    m_textClips.emplace_back(m_painter->hasClipping(), m_painter->clipRegion());
+    m_painter->setClipRect(QRect(r.left, r.top, r.Width(), r.Height()), m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void QtDrawContext::PopTextClip() {
+    if (m_textClips.empty()) return;
+    auto [had, region] = m_textClips.back();
+    m_textClips.pop_back();
+    if (had)
+        m_painter->setClipRegion(region);
+    else
+        m_painter->setClipping(false);
+}
