@@ -41,7 +41,8 @@ int COpCut::Do() {
 
 int COpCut::Undo() { return COpDelete::PutBack(m_document, m_held, m_folderId, m_targetId); }
 
-std::string UniqueProjectName(CNamed& resource, const std::string& name) {
+std::string UniqueProjectName(CNamed& resource, std::string name) {
+    // `name` is a copy: callers pass the resource's own name, which the placeholder replaces.
     std::string saved = resource.GetName();
     resource.SetName("absolute gibberish");
     std::string s = name;

@@ -52,4 +52,4 @@ private:
 
 // Makes `name` unique in the whole project of `resource` (which is in the tree): the name
 // itself when free, else name.1, name.2, ...
-std::string UniqueProjectName(CNamed& resource, const std::string& name);
+std::string UniqueProjectName(CNamed& resource, std::string name);
