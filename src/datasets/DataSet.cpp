@@ -186,6 +186,12 @@ void CDataSet::GetComplexAt(double x, float& re, float& im) const {
     im = static_cast<float>(a * std::sin(theta));
 }
 
+CComplex CDataSet::GetComplexValueAt(double x) const {
+    float re, im;
+    GetComplexAt(x, re, im);
+    return CComplex(re, im);
+}
+
 void CDataSet::SetPoint(int i, double amplitude, double phase) {
     m_amplitudes[i] = ToRaw(FromLinear(amplitude));
     if (i < GetPhaseCount()) m_phases[i] = ToRaw(phase);

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Complex.h"
 #include "core/Named.h"
-
-class CComplex;
 
 // The dataset's kind: selects chart, file format and the transforms offered.
 enum class DatasetDomain : int { Time = 0, Frequency = 1, Impedance = 2, None = 3 };
@@ -97,6 +96,7 @@ public:
     double GetPhaseAt(double x) const { return GetPhase(IndexOf(x)); }
     // Interpolated linear amplitude and phase at x as re + j im.
     void GetComplexAt(double x, float& re, float& im) const;
+    CComplex GetComplexValueAt(double x) const;
     // The linear value of a stored amplitude in this dataset's mode, and back.
     double ToLinear(double stored) const;
     double FromLinear(double linear) const;

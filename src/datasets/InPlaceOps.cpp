@@ -1,0 +1,401 @@
+#include "datasets/InPlaceOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/Complex.h"
+#include "core/Progress.h"
+#include "datasets/DataSet.h"
+#include "datasets/DatasetDialogs.h"
+#include "datasets/DatasetStrings.h"
+#include "platform/NumericCast.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegToRad = kPi / 180.0;
+
+// Position 100 i / n every 100 points, in 64 bits.
+void ReportEvery100(int64_t i, int64_t n) {
+    if (n > 0 && i % 100 == 0) SetProgress(static_cast<int>(100 * i / n));
+}
+
+double WrapOnce(double p) {
+    if (p > 180) return p - 360;
+    if (p < -180) return p + 360;
+    return p;
+}
+
+int NegateRaw(int32_t v) { return v == INT32_MIN ? INT32_MAX : -v; }
+}  // namespace
+
+bool HasUsableStep(const CDataSet& ds) { return std::isfinite(ds.GetXStep()) && ds.GetXStep() != 0; }
+
+// ---- Limit
+
+uint32_t COpLimit::GetNameID() const { return dsstr::kLimit; }
+uint32_t COpLimit::GetDialogID() const { return kDlgLimit; }
+
+int COpLimit::QueryParameters() {
+    CDataSet* ds = GetTargetDataSet();
+    CDatasetDialogs* dialogs = GetDatasetDialogs();
+    if (!ds || !dialogs) return 2;
+    LimitDialog d;
+    d.values = LoadDialogRecord<LimitInfo>(kLimitRecord);
+    d.currentMinimum = ds->GetMinimum(1);
+    d.currentMaximum = ds->GetMaximum(1);
+    int r = dialogs->Limit(d);
+    if (r != 1) return r;
+    WriteDialogRecord(kLimitRecord, &d.values, sizeof d.values);
+    LimitMin = d.values.minimum;
+    LimitMax = d.values.maximum;
+    UseMin = d.values.limitToMinimum;
+    UseMax = d.values.limitToMaximum;
+    return 1;
+}
+
+int COpLimit::Perform() {
+    CDataSet* ds = GetTargetDataSet();
+    if (!ds) return 1;
+    const int32_t minRaw = CDataSet::ToRaw(LimitMin), maxRaw = CDataSet::ToRaw(LimitMax);
+    for (int32_t& v : ds->Amplitudes()) {
+        if (UseMin && v < minRaw) {
+            v = minRaw;
+        } else if (UseMax && v > maxRaw) {
+            v = maxRaw;
+        }
+    }
+    return 0;
+}
+
+// ---- Scale
+
+uint32_t COpScale::GetNameID() const { return dsstr::kScale; }
+uint32_t COpScale::GetDialogID() const { return kDlgScale; }
+
+int COpScale::QueryParameters() {
+    CDatasetDialogs* dialogs = GetDatasetDialogs();
+    if (!GetTargetDataSet() || !dialogs) return 2;
+    ScaleDialog d;
+    d.values = LoadDialogRecord<ScaleInfo>(kScaleRecord);
+    int r = dialogs->Scale(d);
+    if (r != 1) return r;
+    WriteDialogRecord(kScaleRecord, &d.values, sizeof d.values);
+    DbValue = d.values.dbValue;
+    Factor = d.values.factor;
+    InDb = d.values.inDb;
+    Method = d.values.method;
+    return 1;
+}
+
+int COpScale::Perform() {
+    CDataSet* ds = GetTargetDataSet();
+    if (!ds) return 1;
+    double factor = Factor;
+    int method = Method;
+    if (InDb) {
+        factor = ds->GetMode() == AmplitudeMode::Db20Log ? std::pow(10.0, DbValue * 0.05) : std::pow(10.0, DbValue * 0.1);
+        if (method == 0) method = 2;
+        if (method == 1) method = 3;
+    }
+    if (method == 1) factor = -factor;
+    if (method == 3) factor = factor == 0 ? 0.01 : 1.0 / factor;
+    const bool multiply = method == 2 || method == 3;
+    for (int i = 0; i < ds->GetCount(); ++i) {
+        double a = ds->ConvertAmplitude(ds->GetAmplitude(i), 3);
+        ds->SetPoint(i, multiply ? factor * a : factor + a, ds->GetPhase(i));
+    }
+    return 0;
+}
+
+// ---- Invert
+
+uint32_t COpInvert::GetNameID() const { return dsstr::kInvert; }
+uint32_t COpInvert::GetDialogID() const { return kDlgInvert; }
+
+int COpInvert::QueryParameters() {
+    CDatasetDialogs* dialogs = GetDatasetDialogs();
+    if (!GetTargetDataSet() || !dialogs) return 2;
+    InvertDialog d;
+    d.values = LoadDialogRecord<InvertInfo>(kInvertRecord);
+    int r = dialogs->Invert(d);
+    if (r != 1) return r;
+    WriteDialogRecord(kInvertRecord, &d.values, sizeof d.values);
+    InvertAmplitude = d.values.invertAmplitude;
+    InvertPhase = d.values.invertPhase;
+    return 1;
+}
+
+int COpInvert::Perform() {
+    CDataSet* ds = GetTargetDataSet();
+    if (!ds) return 1;
+    if (InvertAmplitude) {
+        const bool db = ds->IsDbMode();
+        for (int32_t& v : ds->Amplitudes()) {
+            if (db) {
+                v = NegateRaw(v);
+            } else if (v != 0) {
+                v = CDataSet::ToRaw(1.0 / (v * 0.001));
+            }
+        }
+    }
+    if (InvertPhase) {
+        for (int32_t& p : ds->Phases()) p = NegateRaw(p);
+    }
+    return 0;
+}
+
+// ---- Truncate
+
+uint32_t COpTruncate::GetNameID() const { return dsstr::kTruncate; }
+uint32_t COpTruncate::GetDialogID() const { return kDlgTruncate; }
+
+int COpTruncate::QueryParameters() {
+    CDataSet* ds = GetTargetDataSet();
+    CDatasetDialogs* dialogs = GetDatasetDialogs();
+    if (!ds || !dialogs) return 2;
+    TruncateDialog d;
+    d.values = LoadDialogRecord<TruncateInfo>(kTruncateRecord);
+    int domain = static_cast<int>(ds->GetDomain());
+    if (domain <= 2) GetMarkers(domain, d.marker1, d.marker2);
+    int r = dialogs->Truncate(d);
+    if (r != 1) return r;
+    WriteDialogRecord(kTruncateRecord, &d.values, sizeof d.values);
+    StartX = d.values.useMarkers ? d.marker1 : d.values.start;
+    EndX = d.values.useMarkers ? d.marker2 : d.values.end;
+    return 1;
+}
+
+int COpTruncate::Perform() {
+    CDataSet* ds = GetTargetDataSet();
+    if (!ds || !HasUsableStep(*ds)) return 1;
+    const bool phase = ds->HasPhase();
+    const double step = ds->GetXStep(), oldStart = ds->GetXStart();
+    std::vector<int32_t>& amps = ds->Amplitudes();
+    int kept = 0;
+    for (int i = 0; i < ds->GetCount(); ++i) {
+        double x = ds->GetX(i);
+        if (x + step <= StartX) continue;
+        if (x > EndX) break;
+        amps[kept] = amps[i];
+        if (phase) ds->SetRawPhase(kept, ds->GetRawPhase(i));
+        ++kept;
+    }
+    ds->SetPointCounts(kept, phase ? kept : 0);
+    if (StartX > oldStart) {
+        ds->SetXStart(static_cast<float>(oldStart + step * std::trunc((StartX - oldStart) / step)));
+    }
+    return 0;
+}
+
+// ---- Smooth
+
+double SmoothingFraction(int rangeIndex, double customFraction) {
+    static const double kFractions[8] = {1.0, 1.0 / 2, 1.0 / 3, 1.0 / 4, 1.0 / 6, 1.0 / 8, 1.0 / 10, 1.0 / 16};
+    if (rangeIndex >= 0 && rangeIndex < 8) return kFractions[rangeIndex];
+    return customFraction > 0 ? customFraction : 1.0;
+}
+
+void SmoothDataset(CDataSet& ds, double fraction, int averaging) {
+    CProgressGuard progress(dsstr::kProgressSmoothing, 100);
+    const int n = ds.GetCount();
+    if (n == 0) return;
+    const double c = std::pow(2.0, fraction / 2);
+    const bool phase = ds.HasPhase();
+    // Running sums of the copied values: every window mean is a difference of two sums, so
+    // the whole smoothing is linear in the number of points.
+    std::vector<long double> sumA(size_t(n) + 1, 0.0L), sumB(size_t(n) + 1, 0.0L);
+    for (int i = 0; i < n; ++i) {
+        double a, b;
+        if (averaging == 1 && phase) {
+            float re, im;
+            ds.GetComplexAt(ds.GetX(i), re, im);
+            a = re;
+            b = im;
+        } else {
+            a = ds.GetAmplitude(i, 1);
+            b = averaging == 1 ? 0.0 : ds.GetPhase(i);
+            if (averaging == 2) a *= a;
+        }
+        sumA[i + 1] = sumA[i] + a;
+        sumB[i + 1] = sumB[i] + b;
+    }
+    const double start = ds.GetXStart();
+    const double last = ds.GetX(n - 1);
+    for (int j = 0; j < n; ++j) {
+        ReportEvery100(j, n);
+        const double f = ds.GetX(j);
+        if (!(f > 0)) continue;
+        double lo = f / c, hi = f * c;
+        if (start > lo) {
+            lo = start;
+            hi = f * f / start;
+        }
+        if (last < hi) {
+            hi = last;
+            lo = f * f / last;
+        }
+        int a = std::clamp(ds.IndexOf(lo), 0, n - 1);
+        int b = std::clamp(ds.IndexOf(hi), 0, n - 1);
+        if (b < a) continue;
+        const long double k = b - a + 1;
+        const double meanA = static_cast<double>((sumA[b + 1] - sumA[a]) / k);
+        const double meanB = static_cast<double>((sumB[b + 1] - sumB[a]) / k);
+        if (averaging == 1) {
+            ds.SetComplex(j, meanA, meanB);
+        } else {
+            ds.SetPoint(j, averaging == 2 ? std::sqrt(std::max(meanA, 0.0)) : meanA, meanB);
+        }
+    }
+}
+
+uint32_t COpSmooth::GetNameID() const { return dsstr::kSmooth; }
+uint32_t COpSmooth::GetDialogID() const { return kDlgSmooth; }
+
+int COpSmooth::QueryParameters() {
+    CDatasetDialogs* dialogs = GetDatasetDialogs();
+    if (!GetTargetDataSet() || !dialogs) return 2;
+    SmoothDialog d;
+    d.values.rangeIndex = 0;
+    d.values.averaging = 0;
+    d.values.customFraction = CustomFraction;
+    SmoothInfo stored;
+    if (ReadDialogRecord(kSmoothRecord, &stored, sizeof stored)) d.values = stored;
+    int r = dialogs->Smooth(d);
+    if (r != 1) return r;
+    WriteDialogRecord(kSmoothRecord, &d.values, sizeof d.values);
+    RangeIndex = d.values.rangeIndex;
+    Averaging = d.values.averaging;
+    CustomFraction = d.values.customFraction;
+    return 1;
+}
+
+int COpSmooth::Perform() {
+    CDataSet* ds = GetTargetDataSet();
+    if (!ds || !HasUsableStep(*ds)) return 1;
+    SmoothDataset(*ds, SmoothingFraction(RangeIndex, CustomFraction), Averaging);
+    return 0;
+}
+
+// ---- Delay
+
+uint32_t COpDelay::GetNameID() const { return dsstr::kDelay; }
+uint32_t COpDelay::GetDialogID() const { return kDlgDelay; }
+
+int COpDelay::QueryParameters() {
+    CDatasetDialogs* dialogs = GetDatasetDialogs();
+    if (!GetTargetDataSet() || !dialogs) return 2;
+    DelayDialog d;
+    d.values = LoadDialogRecord<DelayInfo>(kDelayRecord);
+    int r = dialogs->Delay(d);
+    if (r != 1) return r;
+    WriteDialogRecord(kDelayRecord, &d.values, sizeof d.values);
+    RemoveExcess = d.values.removeExcess;
+    DelayMs = d.values.delayMs;
+    return 1;
+}
+
+int COpDelay::Perform() {
+    CDataSet* ds = GetTargetDataSet();
+    if (!ds) return 1;
+    const int n = ds->GetCount();
+    if (n == 0) return 0;
+    double d;
+    if (RemoveExcess && n > 5) {
+        // The mean delay implied by the unwrapped phase slope from point 10 on.
+        double p = ds->GetPhase(9), acc = 0, s = 0;
+        for (int i = 10; i < n; ++i) {
+            double step = ds->GetPhase(i) - p;
+            p += step;
+            if (step > 240) step -= 360;
+            if (step < -240) step += 360;
+            acc += step;
+            const double x = ds->GetX(i);
+            if (x != 0) s -= acc / (x * 360);
+        }
+        d = n > 10 ? s / (n - 10) : 0.0;
+        DelayMs = static_cast<float>(d * 1000);
+    } else {
+        d = DelayMs * 0.001;
+    }
+    for (int i = 0; i < ds->GetPhaseCount(); ++i) {
+        double p = ds->GetPhase(i) + ds->GetX(i) * d * 360;
+        p -= 360 * std::trunc(p / 360);
+        ds->SetRawPhase(i, CDataSet::ToRaw(WrapOnce(p)));
+    }
+    return 0;
+}
+
+// ---- Combine
+
+void CombineDatasets(CDataSet& a, const CDataSet& b, int type) {
+    CProgressGuard progress(dsstr::kProgressCombining, 100);
+    const int n = a.GetCount();
+    const bool dbStored = (type == 2 || type == 3) && a.GetModeValue() == b.GetModeValue() && a.IsDbMode();
+    for (int i = 0; i < n; ++i) {
+        ReportEvery100(i, n);
+        const double x = a.GetX(i);
+        const int bi = b.IndexOf(x);
+        if (type == 0 || type == 1) {
+            const double A = a.GetAmplitude(i, 1), P = a.GetPhase(i);
+            const double B = b.GetAmplitude(bi, 1), Q = b.GetPhase(bi);
+            const double sign = type == 0 ? 1.0 : -1.0;
+            const double re = A * std::cos(P * kDegToRad) + sign * B * std::cos(Q * kDegToRad);
+            const double im = A * std::sin(P * kDegToRad) + sign * B * std::sin(Q * kDegToRad);
+            a.SetPoint(i, std::hypot(re, im), std::atan2(im, re) / kDegToRad);
+        } else if (dbStored) {
+            const double A = a.GetAmplitude(i), P = a.GetPhase(i);
+            const double B = b.GetAmplitude(bi), Q = b.GetPhase(bi);
+            const double amp = type == 2 ? A + B : A - B;
+            const double ph = WrapOnce(type == 2 ? P + Q : P - Q);
+            a.SetRawAmplitude(i, CDataSet::ToRaw(amp));
+            if (i < a.GetPhaseCount()) a.SetRawPhase(i, CDataSet::ToRaw(ph));
+        } else if (type == 2 || type == 3) {
+            const double A = a.GetAmplitude(i, 1), P = a.GetPhase(i);
+            const double B = b.GetAmplitude(bi, 1), Q = b.GetPhase(bi);
+            double amp;
+            if (type == 2) {
+                amp = A * B;
+            } else {
+                amp = B == 0 ? A : A / B;
+            }
+            a.SetPoint(i, amp, WrapOnce(type == 2 ? P + Q : P - Q));
+        }
+    }
+}
+
+uint32_t COpCombine::GetNameID() const { return dsstr::kCombine; }
+uint32_t COpCombine::GetDialogID() const { return kDlgCombine; }
+
+int COpCombine::QueryParameters() {
+    CDataSet* ds = GetTargetDataSet();
+    CDatasetDialogs* dialogs = GetDatasetDialogs();
+    if (!ds || !dialogs) return 2;
+    CombineDialog d;
+    d.values = LoadDialogRecord<CombineInfo>(kCombineRecord);
+    d.targetId = ds->GetID();
+    d.root = ds->GetRoot();
+    int r = dialogs->Combine(d);
+    if (r != 1) return r;
+    // The dialog refuses an unsuitable choice; a scripted one that did not is cancelled here.
+    if (!CheckCombineChoice(d.root, d.targetId, d.values.otherId).empty()) return 2;
+    WriteDialogRecord(kCombineRecord, &d.values, sizeof d.values);
+    CNamed* other = ds->FindById(d.values.otherId);
+    SetOperand(static_cast<CDataSet*>(other));
+    Operator = d.values.op;
+    return 1;
+}
+
+int COpCombine::Perform() {
+    CDataSet* ds = GetTargetDataSet();
+    CDataSet* other = GetOperand();
+    if (!ds || !other) return 1;
+    if (other == ds) {
+        // Combining with itself reads the values it is changing: read from a copy.
+        std::unique_ptr<CDataSet> copy = ds->DuplicateDataSet();
+        CombineDatasets(*ds, *copy, Operator);
+    } else {
+        CombineDatasets(*ds, *other, Operator);
+    }
+    return 0;
+}
