@@ -5,6 +5,7 @@
 #include "charts/ChartClasses.h"
 #include "core/Named.h"
 #include "datasets/DatasetClasses.h"
+#include "drivers/DriverClasses.h"
 
 inline void RegisterAllModelClasses() {
     static bool done = false;
@@ -13,4 +14,5 @@ inline void RegisterAllModelClasses() {
     RegisterCoreClasses();
     RegisterChartClasses();
     RegisterDatasetClasses();
+    RegisterDriverClasses();
 }

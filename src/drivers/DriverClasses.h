@@ -1,0 +1,4 @@
+// Registration of the persistent classes of drivers, enclosures and rooms.
+#pragma once
+
+void RegisterDriverClasses();
