@@ -109,13 +109,17 @@ bool StrictlyIncreasing(const std::vector<TextPoint>& pts) {
 }
 
 // Interpolates irregular points onto an even grid from the first to the last x with the
-// smallest spacing of the file as step: amplitude linearly in its stored unit, phase
-// across the unwrapped curve and brought back to the branch of the point on the left.
+// smallest spacing of the file as step: amplitude linearly in its stored unit, phase along
+// the unwrapped curve. A file whose phases all lie within +-180 degrees gets its
+// interpolated phases wrapped into that range; otherwise each takes the branch of the
+// nearer file point, so the file's own values come back at its own x.
 void Resample(const std::vector<TextPoint>& pts, CDataSet& ds) {
     const size_t n = pts.size();
-    std::vector<double> unwrapped(n), offset(n);
+    std::vector<double> unwrapped(n), offset(n, 0.0);
+    bool wrapped = true;
     double turn = 0;
     unwrapped[0] = pts[0].p;
+    for (size_t i = 0; i < n; ++i) wrapped = wrapped && std::fabs(pts[i].p) <= 180;
     for (size_t i = 1; i < n; ++i) {
         double jump = pts[i].p - pts[i - 1].p;
         turn -= 360.0 * std::round(jump / 360.0);
@@ -138,10 +142,15 @@ void Resample(const std::vector<TextPoint>& pts, CDataSet& ds) {
     for (int i = 0; i < count; ++i) {
         double x = std::clamp(static_cast<double>(xStep) * i + xStart, first, last);
         while (k + 2 < n && pts[k + 1].x <= x) ++k;
-        double f = (x - pts[k].x) / (pts[k + 1].x - pts[k].x);
-        f = std::clamp(f, 0.0, 1.0);
+        double f = std::clamp((x - pts[k].x) / (pts[k + 1].x - pts[k].x), 0.0, 1.0);
         double a = pts[k].a + (pts[k + 1].a - pts[k].a) * f;
-        double p = unwrapped[k] + (unwrapped[k + 1] - unwrapped[k]) * f - offset[k];
+        double p = unwrapped[k] + (unwrapped[k + 1] - unwrapped[k]) * f;
+        if (wrapped) {
+            p -= 360.0 * std::round(p / 360.0);
+            if (p <= -180) p += 360;
+        } else {
+            p -= offset[f < 0.5 ? k : k + 1];
+        }
         ds.SetRawPoint(i, CDataSet::ToRaw(a), CDataSet::ToRaw(p));
     }
 }
