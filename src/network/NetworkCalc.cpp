@@ -9,6 +9,8 @@
 #include "network/Network.h"
 #include "network/NetworkText.h"
 #include "network/NodalSolver.h"
+#include "network/Perturb.h"
+#include "charts/SubChart.h"
 #include "platform/CFormat.h"
 #include "platform/NumericCast.h"
 #include "platform/UserInterface.h"
@@ -144,4 +146,20 @@ int CNetwork::CalculateResponse(COpGroup& group, std::vector<CDataSet*>& results
         results.push_back(m.dataset);
     }
     return kCalcDone;
+}
+
+int CNetwork::Calculate() {
+    auto group = std::make_unique<COpNamedGroup>(this);
+    group->SetNameID(4004);
+    COpNamedGroup* calc = group.get();
+    if (COperation::Run(std::move(group)) != kOpDone) return kCalcNoDriver;
+    std::vector<CDataSet*> results;
+    const int result = CalculateResponse(*calc, results);
+    if (result != kCalcDone || !m_makeChart) return result;
+    bool made = false;
+    CSubChart* chart = FindOrMakeNetworkChart(*this, GetName() + ".chart",
+                                              GetName() + ".Frequency Response", made);
+    if (chart && made)
+        for (size_t i = results.size(); i-- > 0;) chart->AddLine(results[i]->GetID(), results[i]->HasPhase());
+    return result;
 }
