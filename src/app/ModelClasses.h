@@ -6,6 +6,7 @@
 #include "core/Named.h"
 #include "datasets/DatasetClasses.h"
 #include "drivers/DriverClasses.h"
+#include "network/NetworkClasses.h"
 
 inline void RegisterAllModelClasses() {
     static bool done = false;
@@ -15,4 +16,5 @@ inline void RegisterAllModelClasses() {
     RegisterChartClasses();
     RegisterDatasetClasses();
     RegisterDriverClasses();
+    RegisterNetworkClasses();
 }
