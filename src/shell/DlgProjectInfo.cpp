@@ -1,0 +1,56 @@
+#include "shell/DlgProjectInfo.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "shell/ControlIds.h"
+
+namespace {
+struct Field {
+    int id;
+    const char* group;
+    const char* label;
+};
+// In the order of the labels array.
+const Field kFields[11] = {
+    {2415, "Document", "Name"},       {2416, "Document", "Size"},       {2417, "Document", "Created"},
+    {2418, "Document", "Last Edited"}, {2424, "Folder", "Name"},         {2423, "Folder", "Size"},
+    {2425, "Folder", "Created"},      {2426, "Folder", "Last Edited"},  {2419, "Number of...", "Drivers"},
+    {2420, "Number of...", "Networks"}, {2421, "Number of...", "Enclosures"},
+};
+}  // namespace
+
+CDlgProjectInfo::CDlgProjectInfo(QWidget* parent) : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    QFormLayout* forms[3];
+    const char* groups[3] = {"Document", "Folder", "Number of..."};
+    for (int g = 0; g < 3; ++g) {
+        auto* box = new QGroupBox(groups[g], this);
+        forms[g] = new QFormLayout(box);
+        grid->addWidget(box, g / 2, g % 2);
+    }
+    for (int i = 0; i < 11; ++i) {
+        m_labels[i] = new QLabel(this);
+        SetControlId(m_labels[i], kFields[i].id);
+        int g = i < 4 ? 0 : (i < 8 ? 1 : 2);
+        forms[g]->addRow(kFields[i].label, m_labels[i]);
+    }
+    auto* comments = new QGroupBox("Comments", this);
+    auto* cl = new QVBoxLayout(comments);
+    m_commentsEdit = new QPlainTextEdit(comments);
+    m_commentsEdit->setReadOnly(true);
+    SetControlId(m_commentsEdit, 2422);
+    cl->addWidget(m_commentsEdit);
+    grid->addWidget(comments, 1, 1);
+}
+
+void CDlgProjectInfo::Show() {
+    const std::string* values[11] = {&m_docName,   &m_docSize,       &m_docCreated,     &m_docLastEdited,
+                                     &m_folderName, &m_folderSize,   &m_folderCreated,  &m_folderLastEdited,
+                                     &m_drivers,   &m_networks,      &m_enclosures};
+    for (int i = 0; i < 11; ++i) m_labels[i]->setText(QString::fromStdString(*values[i]));
+    m_commentsEdit->setPlainText(QString::fromStdString(m_comments));
+}

@@ -1,0 +1,19 @@
+#include "shell/LocationBar.h"
+
+#include "resources/Strings.h"
+#include "shell/ControlIds.h"
+
+CLocationBar::CLocationBar(QWidget* parent) : QDockWidget(parent) {
+    setObjectName("LocationBar");
+    SetControlId(this, 32943);
+    setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+}
+
+void CLocationBar::SetChild(QWidget* child) {
+    setWidget(child);
+    if (child) setMinimumSize(child->sizeHint() + QSize(9, 9));
+}
+
+void CLocationBar::OnUpdateCmdUI() {
+    if (isFloating() && windowTitle().isEmpty()) setWindowTitle(QString::fromStdString(LoadString(6143)));
+}
