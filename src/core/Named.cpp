@@ -72,6 +72,31 @@ CNamed::CNamed() : m_id(NextId()) {
     m_modified = m_created;
 }
 
+CNamed::CNamed(const CNamed& other)
+    : CObject(other),
+      m_name(other.m_name),
+      m_description(other.m_description),
+      m_id(NextId()),
+      m_created(other.m_created),
+      m_modified(other.m_modified),
+      m_flags(other.m_flags),
+      m_root(other.m_root),
+      m_loadedSchema(other.m_loadedSchema) {
+    AddLive(m_id);
+}
+
+CNamed& CNamed::operator=(const CNamed& other) {
+    if (this == &other) return *this;
+    m_name = other.m_name;
+    m_description = other.m_description;
+    m_created = other.m_created;
+    m_modified = other.m_modified;
+    m_flags = other.m_flags;
+    m_root = other.m_root;
+    m_loadedSchema = other.m_loadedSchema;
+    return *this;
+}
+
 CNamed::~CNamed() { RemoveLive(m_id); }
 
 void CNamed::SetID(uint32_t id) {

@@ -35,6 +35,10 @@ public:
     enum : uint32_t { kFlagReadOnly = 1, kFlagSystem = 2 };
 
     CNamed();
+    // A copy is a new resource: it takes a fresh id. Assignment copies the fields but keeps
+    // the target's id, so that no two live resources ever share one by accident.
+    CNamed(const CNamed& other);
+    CNamed& operator=(const CNamed& other);
     ~CNamed() override;
 
     void Serialize(CArchive& ar) override;

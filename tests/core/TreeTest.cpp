@@ -194,6 +194,28 @@ TEST_F(TreeTest, CounterNeverRepeatsALiveIdAfterWrapping) {
     EXPECT_NE(wrapped.GetID(), after.GetID());
 }
 
+TEST_F(TreeTest, CopiesOfResourcesNeverShareAnId) {
+    CNamed original;
+    original.SetName("Room");
+    CNamed copy(original);
+    EXPECT_NE(copy.GetID(), original.GetID());
+    EXPECT_EQ(copy.GetName(), "Room");
+    const uint32_t keep = copy.GetID();
+    CNamed other;
+    other.SetName("Other");
+    copy = other;
+    EXPECT_EQ(copy.GetID(), keep);
+    EXPECT_EQ(copy.GetName(), "Other");
+    {
+        CNamed gone(original);
+    }
+    // The original's id is still live after a copy of it was destroyed: a wrapped counter
+    // must skip it.
+    CNamed::SetIdCounter(original.GetID() - 1);
+    CNamed next;
+    EXPECT_NE(next.GetID(), original.GetID());
+}
+
 TEST_F(TreeTest, IsTypeAndTypeWords) {
     EXPECT_TRUE(sub->IsType(kTypeFolder, 0));
     EXPECT_FALSE(top->IsType(kTypeFolder, 0));
