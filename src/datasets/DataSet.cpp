@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/GenericOps.h"
+#include "datasets/DatasetSheetData.h"
 #include "platform/Clock.h"
 #include "platform/NumericCast.h"
 #include "resources/Strings.h"
@@ -86,6 +88,19 @@ void CDataSet::CopyFrom(const CNamed& source) {
     CopyHeader(src);
     m_amplitudes = src.m_amplitudes;
     m_phases = src.m_phases;
+}
+
+int CDataSet::EditProperties() {
+    CDatasetSheet* sheet = GetDatasetSheet();
+    if (!sheet) return 2;
+    CDatasetSheetData values;
+    values.LoadFrom(*this);
+    int r = sheet->Run(values);
+    if (r != 1) return r;
+    std::unique_ptr<CDataSet> copy = DuplicateDataSet();
+    values.SaveTo(*copy);
+    COperation::Run(std::make_unique<COpEdit>(this, std::move(copy)));
+    return 0;
 }
 
 void CDataSet::CopyHeader(const CDataSet& src) {

@@ -38,6 +38,10 @@ public:
     int Import(const std::string& path) override;
     int Export(const std::string& path) override;
 
+    // Shows the properties sheet; an applied edit is one undoable operation. 0 when an edit
+    // was applied, else the sheet's result.
+    int EditProperties();
+
     // Header.
     void CopyHeader(const CDataSet& source);
     float GetXStart() const { return m_xStart; }
