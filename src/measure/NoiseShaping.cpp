@@ -1,0 +1,39 @@
+#include "measure/NoiseShaping.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "datasets/DataSet.h"
+
+namespace {
+uint32_t g_noiseState = 1;
+}
+
+int NoiseRandom() {
+    g_noiseState = g_noiseState * 1103515245u + 12345u;
+    return static_cast<int>((g_noiseState / 65536u) % 32768u);
+}
+
+std::vector<double> MakeShapedNoise(size_t count, int32_t requestedRate, double amplitude, float start, float end,
+                                    bool bandLimited, bool white) {
+    if (count == 0 || requestedRate <= 0) return {};
+    CDataSet d;
+    d.SetDomain(DatasetDomain::Time);
+    d.SetXStart(0.0f);
+    d.SetXStep(1000.0f / static_cast<float>(requestedRate));
+    d.SetMode(AmplitudeMode::Volts);
+    d.SetPointCounts(static_cast<int>(count), 0);
+    for (size_t i = 0; i < count; ++i) {
+        double v = amplitude - NoiseRandom() * amplitude * (1.0 / 32767) * 2;
+        d.SetPoint(static_cast<int>(i), v, 0.0);
+    }
+    (void)start;
+    (void)end;
+    (void)bandLimited;
+    (void)white;
+    double peak = std::max<double>(d.GetMaximum(1), -d.GetMinimum(1));
+    if (!(peak > 0) || !std::isfinite(peak)) return {};
+    std::vector<double> out(count);
+    for (size_t i = 0; i < count; ++i) out[i] = std::trunc(d.GetAmplitude(static_cast<int>(i)) * amplitude / peak);
+    return out;
+}

@@ -1,0 +1,403 @@
+#include "measure/PlayRecordOps.h"
+
+#include <cmath>
+
+#include "core/DaxlabApp.h"
+#include "core/DaxlabDoc.h"
+#include "core/Folder.h"
+#include "core/GenericOps.h"
+#include "core/Progress.h"
+#include "datasets/AnalysisOps.h"
+#include "datasets/DataSet.h"
+#include "datasets/FftWindow.h"
+#include "datasets/InPlaceOps.h"
+#include "datasets/MlsTaps.h"
+#include "datasets/OpCorrelate.h"
+#include "datasets/ResultOps.h"
+#include "measure/Generator.h"
+#include "measure/MeasureStrings.h"
+#include "platform/CFormat.h"
+#include "platform/NumericCast.h"
+#include "platform/UserInterface.h"
+#include "resources/Strings.h"
+
+namespace {
+
+void SetBusy(int value) {
+    if (CDaxlabApp* app = GetApp()) app->SetAppBusyFlag(value);
+}
+
+CDataSet* AsDataSet(CNamed* n) { return n && n->IsKindOf(CDataSet::classInfo) ? static_cast<CDataSet*>(n) : nullptr; }
+
+uint32_t Millis(float seconds) { return SaturatingCast<uint32_t>(static_cast<double>(seconds) * 1000.0); }
+
+}  // namespace
+
+bool IsSilent(const CDataSet* d) {
+    if (!d) return true;
+    for (int32_t v : d->Amplitudes())
+        if (v != 0) return false;
+    return true;
+}
+
+COpPlayRecord::COpPlayRecord(CNamed* target, SoundCallback notifyWindow)
+    : COpNamedGroup(target), NotifyWindow(std::move(notifyWindow)) {
+    m_nameId = kStrRecord;
+    if (m_document) {
+        if (CDaxlabApp* app = GetApp()) app->GetRecordingInfo(Settings);
+    }
+}
+
+float COpPlayRecord::BalanceOf(int32_t outputChannels) {
+    return outputChannels == 0 ? 0.0f : outputChannels == 1 ? 100.0f : 50.0f;
+}
+
+void COpPlayRecord::SetResult(int slot, CNamed* resource) {
+    if (slot >= 0 && slot < kSlotCount) ResultIds[slot] = resource ? resource->GetID() : 0;
+}
+
+CDataSet* COpPlayRecord::GetResult(int slot) const {
+    if (slot < 0 || slot >= kSlotCount || ResultIds[slot] == 0) return nullptr;
+    CNamed* target = GetTarget();
+    return target ? AsDataSet(target->FindById(ResultIds[slot])) : nullptr;
+}
+
+CGenerator* COpPlayRecord::GetGenerator() const {
+    CNamed* target = GetTarget();
+    if (!target || GeneratorId == 0) return nullptr;
+    return dynamic_cast<CGenerator*>(target->FindById(GeneratorId));
+}
+
+int COpPlayRecord::RunStep(std::unique_ptr<COperation> op, bool keep) {
+    if (keep) return AddAndDo(std::move(op));
+    return op->Do();
+}
+
+void COpPlayRecord::EndUnstarted() {
+    Settings.recording = 0;
+    CMMWave::StopInput();
+    CMMWave::StopOutput();
+    SetBusy(0);
+}
+
+uint32_t COpPlayRecord::CheckStart() const {
+    const CGenerator* g = GetGenerator();
+    if (g) {
+        if (uint32_t why = g->CheckParameters()) return why;
+    }
+    if (!(Settings.playSeconds >= 0) || !(Settings.recordSeconds >= 0) || !std::isfinite(Settings.playSeconds) ||
+        !std::isfinite(Settings.recordSeconds))
+        return kStrBadTimes;
+    return 0;
+}
+
+int COpPlayRecord::StartRecording() {
+    CGenerator* g = GetGenerator();
+    if (!g) return 0;
+    if (uint32_t why = CheckStart()) {
+        ShowMessage(LoadString(why));
+        return kOpFailed;
+    }
+    g->CreateWave(Millis(Settings.playSeconds));
+    if (Settings.playOutput && GetDeviceBits() == 16 && g->GetOutputWave() && !g->GetOutputWave()->HasSamples()) {
+        ShowMessage(LoadString(g->type == kSignalNoise ? kStrBadNoise : kStrSignalNotBuilt));
+        return kOpFailed;
+    }
+    SetBusy(1);
+    Settings.recording = 1;
+    g->StartRecording(NotifyWindow, Millis(Settings.recordSeconds));
+    // An input that did not start never completes: end here rather than stay busy.
+    CMMWave* record = g->GetRecordWave();
+    if (!record || GetCurrentInputWave() != record) {
+        EndUnstarted();
+        return 0;
+    }
+    if (Settings.playOutput) g->Play(NotifyWindow, Settings.volume, BalanceOf(Settings.outputChannels), 1);
+    return 0;
+}
+
+int COpPlayRecord::StartPlaying() {
+    CGenerator* g = GetGenerator();
+    if (!g) return 0;
+    if (uint32_t why = CheckStart()) {
+        ShowMessage(LoadString(why));
+        return kOpFailed;
+    }
+    SetBusy(1);
+    float balance = BalanceOf(Settings.outputChannels);
+    g->CreateWave(Millis(Settings.playSeconds));
+    g->Play(NotifyWindow, Settings.volume, balance, Settings.loopPlay ? 12000 : 1);
+    Settings.recording = 0;
+    // Nothing plays: nothing to stop later either.
+    if (!g->GetOutputWave() || GetCurrentOutputWave() != g->GetOutputWave()) SetBusy(0);
+    return 0;
+}
+
+void COpPlayRecord::Stop() {
+    CGenerator* g = GetGenerator();
+    if (!g) {
+        // The generator is gone; its devices may still be open.
+        CMMWave::StopInput();
+        CMMWave::StopOutput();
+        Settings.recording = 0;
+        Stopped = 1;
+        SetBusy(0);
+        return;
+    }
+    Settings.recording = 0;
+    Settings.continuous = 0;
+    Settings.loopPlay = 0;
+    g->StopOutput();
+    g->StopAll();
+    Stopped = 1;
+    SetBusy(0);
+}
+
+int COpPlayRecord::ProcessRecording() {
+    CGenerator* g = GetGenerator();
+    Settings.recording = 0;
+    if (!g) return 0;
+    g->StopOutput();
+    g->StopAll();
+    const bool mls = g->type == kSignalMls;
+    int range = 10 + (mls ? 20 : 0) + (Settings.dataType != 2 ? 30 : 0) + (Settings.dataType == 1 ? 10 : 0);
+    CProgressGuard progress(kStrRecording, range);
+    CFolder* folder = g->GetParent();
+
+    if (ResultIds[kSlotOutput] == 0 && folder)
+        SetResult(kSlotOutput, folder->FindByName(g->GetName() + ".Output", false));
+    StepProgress();
+
+    // A recording that holds nothing is not processed: the datasets keep the last pass.
+    CMMInputWave* record = g->GetRecordWave();
+    if (!record || record->GetCount(0) == 0) return 1;
+
+    if (ResultIds[kSlotDataInput] == 0) {
+        auto left = std::make_unique<COpFindOrCreate>(g, g->GetName() + ".in.l", kTypeDataSet);
+        auto right = std::make_unique<COpFindOrCreate>(g, g->GetName() + ".in.r", kTypeDataSet);
+        COpFindOrCreate* l = left.get();
+        COpFindOrCreate* r = right.get();
+        uint32_t lid = AddAndDo(std::move(left)) == kOpDone ? l->GetResultId() : 0;
+        uint32_t rid = AddAndDo(std::move(right)) == kOpDone ? r->GetResultId() : 0;
+        ResultIds[kSlotDataInput] = Settings.dataChannel == 0 ? lid : Settings.dataChannel == 1 ? rid : 0;
+        ResultIds[kSlotReferenceInput] =
+            Settings.referenceChannel == 0 ? lid : Settings.referenceChannel == 1 ? rid : 0;
+    }
+    CDataSet* data = GetResult(kSlotDataInput);
+    CDataSet* reference = GetResult(kSlotReferenceInput);
+    const bool search = !(mls && !g->mlsCorrelation);
+    if (Settings.dataChannel == 0)
+        g->WaveToDataSets(1, data, reference, search);
+    else
+        g->WaveToDataSets(1, reference, data, search);
+    StepProgress();
+    // A silent recording has nothing to measure; every result would be 0 / 0.
+    if (IsSilent(data)) {
+        ShowMessage(LoadString(kStrNotFinite));
+        return 1;
+    }
+
+    if (mls && g->mlsCorrelation) {
+        if (data) {
+            auto c = std::make_unique<COpCorrelate>(data);
+            c->Size = g->mlsLength;
+            RunStep(std::move(c));
+        }
+        StepProgress();
+        if (reference) {
+            auto c = std::make_unique<COpCorrelate>(reference);
+            c->Size = g->mlsLength;
+            RunStep(std::move(c));
+        }
+        StepProgress();
+    }
+
+    if (Settings.dataType != 2) {
+        int start = 0, end = 0;
+        CDataSet* fftReference = reference;
+        m_referenceIsAmplifier = false;
+        if (mls) {
+            MarkerEntry marker;
+            if (CDaxlabApp* app = GetApp())
+                if (MarkerEntry* m = app->GetMarkerSettings(0)) marker = *m;
+            if (!fftReference && m_document) {
+                if (CDataSet* amp = AsDataSet(m_document->GetAmpReference())) {
+                    fftReference = amp;
+                    m_referenceIsAmplifier = true;
+                }
+            }
+            if (data && FftWindow == 1) {
+                start = data->IndexOf(marker.marker1);
+                end = data->GetCount() - 1;
+            } else if (data && FftWindow == 2) {
+                start = data->IndexOf(marker.marker1);
+                end = data->IndexOf(marker.marker2);
+            }
+        }
+        // A transform that cannot run leaves its spectrum empty: time data is never
+        // passed on as a spectrum.
+        auto spectrum = [this](CDataSet* source, int s, int e) -> uint32_t {
+            int rs, re;
+            if (!source || !ResultRange(s, e, source->GetCount(), rs, re)) return 0;
+            auto fft = std::make_unique<COpCalcFft>(source);
+            fft->StartIndex = s;
+            fft->EndIndex = e;
+            fft->Window = kWindowNone;
+            COpCalcFft* raw = fft.get();
+            uint32_t id = 0;
+            bool keep = Settings.continuous == 0;
+            if (keep) {
+                if (AddAndDo(std::move(fft)) == kOpDone) id = raw->GetResultId();
+            } else if (fft->Do() == kOpDone) {
+                id = fft->GetResultId();
+            }
+            return id;
+        };
+        ResultIds[kSlotDataSpectrum] = spectrum(data, start, end);
+        StepProgress();
+        ResultIds[kSlotReferenceSpectrum] = fftReference ? spectrum(fftReference, 0, end - start) : 0;
+        if (fftReference) StepProgress();
+
+        CDataSet* dataSpectrum = GetResult(kSlotDataSpectrum);
+        CDataSet* refSpectrum = GetResult(kSlotReferenceSpectrum);
+        // The channel difference corrects the right input; an amplifier reference was not
+        // recorded on it.
+        if (dataSpectrum && refSpectrum && !m_referenceIsAmplifier && m_document &&
+            m_document->GetChannelDifferenceId()) {
+            if (CDataSet* difference = AsDataSet(m_document->FindObject(m_document->GetChannelDifferenceId()))) {
+                CDataSet* right = Settings.dataChannel == 1 ? dataSpectrum : refSpectrum;
+                auto combine = std::make_unique<COpCombine>(right, difference);
+                combine->Operator = 3;
+                RunStep(std::move(combine));
+                StepProgress();
+            }
+        }
+    }
+
+    if (Settings.dataType == 1) {
+        CDataSet* v = GetResult(kSlotDataSpectrum);
+        CDataSet* r = GetResult(kSlotReferenceSpectrum);
+        if (v && r) {
+            auto z = std::make_unique<COpCalcImpedance>(v, r);
+            z->SetParameters(ImpedanceSettings());
+            COpCalcImpedance* raw = z.get();
+            bool keep = Settings.continuous == 0;
+            uint32_t id = 0;
+            if (keep) {
+                if (AddAndDo(std::move(z)) == kOpDone) id = raw->GetResultId();
+            } else if (z->Do() == kOpDone) {
+                id = z->GetResultId();
+            }
+            if (id) ResultIds[kSlotImpedance] = id;
+        }
+        StepProgress();
+    }
+
+    for (uint32_t id : ResultIds) {
+        if (!id) continue;
+        if (CNamed* n = GetTarget() ? GetTarget()->FindById(id) : nullptr) n->UpdateDocument();
+    }
+    return 0;
+}
+
+MeasureSettings COpPlayRecord::ImpedanceSettings() const {
+    MeasureSettings m;
+    if (CDaxlabApp* app = GetApp()) app->GetMeasureSettings(m);
+    return m;
+}
+
+int COpPlayRecord::SaveResultAs(uint32_t stringId, int slot) {
+    CNamed* target = GetTarget();
+    if (!target) return 1;
+    // Nothing to save creates no dataset either.
+    if (!GetResult(slot)) return 1;
+    const std::string name = target->GetName() + "." + LoadString(stringId);
+    auto find = std::make_unique<COpFindOrCreate>(target, name, kTypeDataSet);
+    COpFindOrCreate* finder = find.get();
+    if (AddAndDo(std::move(find)) != kOpDone) return 1;
+    CDataSet* found = AsDataSet(finder->GetResult());
+    CDataSet* source = GetResult(slot);
+    if (!found || !source) return 1;
+    std::unique_ptr<CDataSet> copy = source->DuplicateDataSet();
+    if (!copy) return 1;
+    copy->SetName(name);
+    if (AddAndDo(std::make_unique<COpEdit>(found, std::move(copy))) != kOpDone) return 1;
+    SetResult(kSlotSaved, found);
+    return 0;
+}
+
+COpRecord::COpRecord(CNamed* generator, SoundCallback notifyWindow) : COpPlayRecord(generator, std::move(notifyWindow)) {
+    GeneratorId = generator ? generator->GetID() : 0;
+}
+
+int COpRecord::OnRecordingDone() {
+    int r = ProcessRecording();
+    if (r == 0 && Stopped == 0 && Settings.continuous) StartRecording();
+    if (CNamed* target = GetTarget()) target->UpdateDocument();
+    return r;
+}
+
+COpPlay::COpPlay(CNamed* generator, SoundCallback notifyWindow) : COpPlayRecord(generator, std::move(notifyWindow)) {
+    GeneratorId = generator ? generator->GetID() : 0;
+}
+
+COpMeasure::COpMeasure(CNamed* target, SoundCallback notifyWindow) : COpRecord(target, std::move(notifyWindow)) {
+    GeneratorId = 0;
+    CGenerator* g = nullptr;
+    if (m_document) g = dynamic_cast<CGenerator*>(m_document->GetMeasurementGenerator());
+    GeneratorId = g ? g->GetID() : 0;
+    if (CDaxlabApp* app = GetApp()) app->GetMeasureSettings(m_measure);
+    Settings.volume = m_measure.volume;
+    Settings.continuous = 0;
+    Settings.loopPlay = 0;
+    Settings.dataType = 0;
+    Settings.dataChannel = m_measure.reverseChannels ? 1 : 0;
+    Settings.referenceChannel = m_measure.reverseChannels ? 0 : 1;
+    Settings.outputChannels = 2;
+    Settings.reserved1 = Settings.reserved2 = 100.0f;
+    const int32_t size = m_measure.sampleSize, rate = m_measure.sampleRate;
+    // Sizes without a sequence and rates of 0 are refused before anything plays.
+    if (size < 16 || size > kMlsMaxLength || (size & (size - 1)) != 0)
+        m_refusal = kStrBadMeasureSize;
+    else if (rate <= 0)
+        m_refusal = kStrBadRate;
+    if (m_refusal == 0) {
+        Settings.playSeconds = static_cast<float>(static_cast<double>(size) / rate + 0.001);
+        Settings.recordSeconds = Settings.playSeconds + 0.2f;
+        if (g) {
+            g->SetMls(size, m_measure.emphasis, 1);
+            g->SetSampleRate(rate);
+        }
+    }
+    StepIndex = StepCount = 0;
+}
+
+uint32_t COpMeasure::CheckStart() const {
+    if (m_refusal) return m_refusal;
+    return COpRecord::CheckStart();
+}
+
+void COpMeasure::DescribeResult(uint32_t titleId, CNamed* source, CDataSet* dataset) {
+    if (!dataset) return;
+    std::string title;
+    if (titleId) {
+        title = LoadString(titleId);
+    } else {
+        switch (dataset->GetDomain()) {
+            case DatasetDomain::Time: title = LoadString(6134); break;
+            case DatasetDomain::Frequency: title = LoadString(6123); break;
+            case DatasetDomain::Impedance: title = LoadString(6122); break;
+            default: title = LoadString(6133); break;
+        }
+    }
+    int32_t length = 0, rate = 0;
+    if (m_document) {
+        if (auto* g = dynamic_cast<CGenerator*>(m_document->GetMeasurementGenerator())) {
+            length = g->mlsLength;
+            rate = g->sampleRate;
+        }
+    }
+    // The text of string 6119.
+    dataset->SetDescription(CFormat("%s %s size %d at %d/s", title.c_str(), source ? source->GetName().c_str() : "",
+                                    length, rate));
+}
