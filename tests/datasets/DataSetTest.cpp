@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/DaxlabDoc.h"
+#include "core/Folder.h"
 #include "datasets/DataSet.h"
 #include "datasets/DatasetClasses.h"
 #include "support/TestEnv.h"
@@ -227,6 +229,36 @@ TEST_F(DataSetTest, DuplicateCopiesEverythingButTheId) {
     EXPECT_EQ(ds->GetObjectSize(false), 6u * 4 + 108);
     EXPECT_TRUE(copy->IsType(kTypeDataSet, 2));
     EXPECT_FALSE(copy->IsType(kTypeDataSet, 1));
+}
+
+TEST_F(DataSetTest, ProjectWithDatasetsSavesAndLoads) {
+    CDaxlabDoc doc;
+    auto folder = std::make_unique<CFolder>();
+    folder->SetName("Drivers");
+    auto withPhase = Make(20.0f, 10.0f, {1000, 2000, 3000}, {-1000, 0, 1000});
+    withPhase->SetName("Woofer.Frequency");
+    withPhase->SetDomain(DatasetDomain::Frequency);
+    auto timeData = Make(0.0f, 0.125f, {5, -5});
+    timeData->SetName("Pulse");
+    timeData->SetMode(AmplitudeMode::Volts);
+    folder->AddChild(std::move(withPhase));
+    doc.GetRootFolder().AddChild(std::move(folder));
+    doc.GetRootFolder().AddChild(std::move(timeData));
+    std::vector<uint8_t> bytes = doc.SaveToBytes();
+    WriteFuzzSeed("fuzz_project", "datasets.cvd", bytes);
+
+    CDaxlabDoc loaded;
+    ASSERT_TRUE(loaded.LoadFromBytes(bytes.data(), bytes.size()));
+    auto* f = static_cast<CDataSet*>(loaded.GetRootFolder().FindByName("Woofer.Frequency", true));
+    auto* t = static_cast<CDataSet*>(loaded.GetRootFolder().FindByName("Pulse", true));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(f->Phases(), (std::vector<int32_t>{-1000, 0, 1000}));
+    EXPECT_EQ(f->GetDomain(), DatasetDomain::Frequency);
+    EXPECT_EQ(t->Amplitudes(), (std::vector<int32_t>{5, -5}));
+    EXPECT_FALSE(t->HasPhase());
+    EXPECT_EQ(t->GetMode(), AmplitudeMode::Volts);
+    EXPECT_EQ(loaded.SaveToBytes(), bytes);
 }
 
 }  // namespace
