@@ -1,0 +1,81 @@
+// A project, the simulated card and a measurement runner for whole-measurement tests.
+#pragma once
+
+#include <complex>
+#include <memory>
+
+#include "charts/ChartClasses.h"
+#include "core/DaxlabDoc.h"
+#include "datasets/DataSet.h"
+#include "datasets/DatasetClasses.h"
+#include "drivers/Driver.h"
+#include "drivers/DriverClasses.h"
+#include "measure/Generator.h"
+#include "measure/MeasureClasses.h"
+#include "measure/MeasurementRunner.h"
+#include "platform/EventQueue.h"
+#include "platform/simcard/SimSoundCard.h"
+#include "support/TestEnv.h"
+
+class MeasureTest : public EnvTest {
+protected:
+    void SetUp() override {
+        RegisterDatasetClasses();
+        RegisterChartClasses();
+        RegisterDriverClasses();
+        RegisterMeasureClasses();
+        GetDefaultEventQueue().Drain();
+        SetSoundDevice(&card);
+        ResetSampleRates();
+        doc = std::make_unique<CDaxlabDoc>();
+        runner = std::make_unique<CMeasurementRunner>(doc.get());
+    }
+    void TearDown() override {
+        runner.reset();
+        doc.reset();
+        GetDefaultEventQueue().Drain();
+        SetSoundDevice(nullptr);
+        ResetSampleRates();
+    }
+
+    // A resource of type `T` added to the root folder.
+    template <class T>
+    T* Add(const std::string& name) {
+        auto r = std::make_unique<T>();
+        r->SetName(name);
+        T* raw = r.get();
+        doc->GetRootFolder().AddChild(std::move(r));
+        return raw;
+    }
+    CGenerator* Measurement() { return static_cast<CGenerator*>(doc->GetMeasurementGenerator()); }
+    MeasureSettings Measure() {
+        MeasureSettings m;
+        env.app->GetMeasureSettings(m);
+        return m;
+    }
+    void SetMeasure(const MeasureSettings& m) { env.app->SetMeasureSettings(m); }
+    CDataSet* DataSetNamed(const std::string& name) {
+        return dynamic_cast<CDataSet*>(doc->GetRootFolder().FindByName(name, true));
+    }
+
+    // Starts the operation and delivers the completions; answers whether it finished.
+    bool Measure(std::unique_ptr<COpPlayRecord> op) {
+        if (runner->Start(std::move(op)) != 0) return false;
+        return runner->RunUntilIdle();
+    }
+
+    // Puts a resistor of `ohms` on the jig.
+    void Resistor(double ohms) {
+        card.rig.wiring = SimRig::kJig;
+        card.impedance = [ohms](double) { return std::complex<double>(ohms, 0.0); };
+    }
+
+    SimSoundCard card;
+    std::unique_ptr<CDaxlabDoc> doc;
+    std::unique_ptr<CMeasurementRunner> runner;
+};
+
+// The complex value of a dataset point as magnitude and phase.
+inline std::complex<double> PointValue(const CDataSet& d, int i) {
+    return std::polar(d.GetAmplitude(i, 1), d.GetPhase(i) * 3.14159265358979323846 / 180.0);
+}
