@@ -1,0 +1,250 @@
+#include "datasets/Fft.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/Progress.h"
+#include "datasets/DataSet.h"
+#include "datasets/FftCache.h"
+#include "datasets/FftWindow.h"
+#include "platform/NumericCast.h"
+
+// The butterflies run as fused pairs of radix-2 stages: each element sees the very same
+// operations as in the stage-by-stage form, but the data is walked half as often. The
+// kernels are built once plainly and once for AVX2 (without FMA, so both give the same bits).
+#if defined(__x86_64__) && defined(__clang__) && !defined(CALVENOR_NO_CLONES)
+#define CALV_FFT_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define CALV_FFT_KERNEL
+#endif
+
+namespace {
+
+void ReportStage(int64_t h, int n) {
+    // 10 at the first stage, rising towards 100 at the last.
+    if (n > 1) SetProgress(10 + SaturatingCast<int>(90.0 * std::log(double(h)) / std::log(double(n))));
+}
+
+// Stages of half-span 1 and 2 together: their twiddles are 1 and -j.
+CALV_FFT_KERNEL void FirstStages(double* re, double* im, int n) {
+    for (int b = 0; b < n; b += 4) {
+        double r0 = re[b], r1 = re[b + 1], r2 = re[b + 2], r3 = re[b + 3];
+        double i0 = im[b], i1 = im[b + 1], i2 = im[b + 2], i3 = im[b + 3];
+        double a0 = r0 + r1, a1 = r0 - r1, a2 = r2 + r3, a3 = r2 - r3;
+        double c0 = i0 + i1, c1 = i0 - i1, c2 = i2 + i3, c3 = i2 - i3;
+        re[b] = a0 + a2;
+        im[b] = c0 + c2;
+        re[b + 2] = a0 - a2;
+        im[b + 2] = c0 - c2;
+        // (a3 + j c3) times -j is c3 - j a3.
+        re[b + 1] = a1 + c3;
+        im[b + 1] = c1 - a3;
+        re[b + 3] = a1 - c3;
+        im[b + 3] = c1 + a3;
+    }
+}
+
+// One forward stage of half-span h.
+CALV_FFT_KERNEL void Stage(double* re, double* im, int n, int h, const double* cs, const double* sn) {
+    for (int b = 0; b < n; b += 2 * h) {
+        double* __restrict rq = re + b;
+        double* __restrict iq = im + b;
+        double* __restrict rp = re + b + h;
+        double* __restrict ip = im + b + h;
+        for (int i = 0; i < h; ++i) {
+            const double c = cs[i], s = sn[i];
+            const double tr = c * rp[i] + s * ip[i];
+            const double ti = c * ip[i] - s * rp[i];
+            rp[i] = rq[i] - tr;
+            rq[i] = rq[i] + tr;
+            ip[i] = iq[i] - ti;
+            iq[i] = iq[i] + ti;
+        }
+    }
+}
+
+// Forward stages of half-span h and 2h in one walk.
+CALV_FFT_KERNEL void StagePair(double* re, double* im, int n, int h, const double* c1t, const double* s1t,
+                               const double* c2t, const double* s2t) {
+    for (int b = 0; b < n; b += 4 * h) {
+        double* __restrict r0 = re + b;
+        double* __restrict r1 = r0 + h;
+        double* __restrict r2 = r1 + h;
+        double* __restrict r3 = r2 + h;
+        double* __restrict i0 = im + b;
+        double* __restrict i1 = i0 + h;
+        double* __restrict i2 = i1 + h;
+        double* __restrict i3 = i2 + h;
+        for (int i = 0; i < h; ++i) {
+            const double c = c1t[i], s = s1t[i];
+            double a0 = r0[i], b0 = i0[i], a1 = r1[i], b1 = i1[i];
+            double a2 = r2[i], b2 = i2[i], a3 = r3[i], b3 = i3[i];
+            double tr = c * a1 + s * b1, ti = c * b1 - s * a1;
+            a1 = a0 - tr;
+            a0 = a0 + tr;
+            b1 = b0 - ti;
+            b0 = b0 + ti;
+            tr = c * a3 + s * b3;
+            ti = c * b3 - s * a3;
+            a3 = a2 - tr;
+            a2 = a2 + tr;
+            b3 = b2 - ti;
+            b2 = b2 + ti;
+            const double cA = c2t[i], sA = s2t[i], cB = c2t[i + h], sB = s2t[i + h];
+            tr = cA * a2 + sA * b2;
+            ti = cA * b2 - sA * a2;
+            r2[i] = a0 - tr;
+            r0[i] = a0 + tr;
+            i2[i] = b0 - ti;
+            i0[i] = b0 + ti;
+            tr = cB * a3 + sB * b3;
+            ti = cB * b3 - sB * a3;
+            r3[i] = a1 - tr;
+            r1[i] = a1 + tr;
+            i3[i] = b1 - ti;
+            i1[i] = b1 + ti;
+        }
+    }
+}
+
+CALV_FFT_KERNEL void Negate(double* v, int n) {
+    for (int i = 0; i < n; ++i) v[i] = -v[i];
+}
+
+CALV_FFT_KERNEL void ConjugateScaled(double* re, double* im, int n, double scale) {
+    for (int i = 0; i < n; ++i) {
+        re[i] *= scale;
+        im[i] = -im[i] * scale;
+    }
+}
+
+bool IsUsableStep(float step) { return step != 0.0f && std::isfinite(step); }
+
+}  // namespace
+
+uint32_t ReverseBits(uint32_t index, int bits) {
+    uint32_t r = 0;
+    for (int b = 0; b < bits; ++b) {
+        r = (r << 1) | (index & 1u);
+        index >>= 1;
+    }
+    return r;
+}
+
+void BitReverseSwap(double* re, double* im, int bits) {
+    const uint32_t n = uint32_t{1} << bits;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t j = ReverseBits(i, bits);
+        if (j > i) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+    }
+}
+
+int FftSizeFor(int64_t n) {
+    if (n <= 1) return static_cast<int>(n < 0 ? 0 : n);
+    if (n > kMaxFftPoints) return 2 * kMaxFftPoints;
+    int size = 1;
+    while (size < n) size <<= 1;
+    return size;
+}
+
+int Fft(double* re, double* im, int n, int direction) {
+    if (n < 1 || n > kMaxFftPoints || (n & (n - 1)) != 0) return 1;
+    FftTwiddleCache& cache = FftTwiddleCache::Instance();
+    cache.Prepare(n);
+    if (n >= 2) {
+        const std::vector<uint32_t>& swaps = cache.SwapPairs();
+        for (size_t k = 0; k < swaps.size(); k += 2) {
+            const uint32_t i = swaps[k], j = swaps[k + 1];
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+    }
+    SetProgress(10);
+    const bool inverse = direction <= 0;
+    // The inverse is the forward transform of the conjugate, conjugated; negation is exact, so
+    // this gives the same bits as running the butterflies with the opposite sign.
+    if (inverse) Negate(im, n);
+    const double* cs = cache.StageCosine();
+    const double* sn = cache.StageSine();
+    int h = 1;
+    if (n >= 4) {
+        ReportStage(1, n);
+        ReportStage(2, n);
+        FirstStages(re, im, n);
+        h = 4;
+    }
+    for (; 2 * h < n; h *= 4) {
+        ReportStage(h, n);
+        ReportStage(2 * h, n);
+        StagePair(re, im, n, h, cs + h, sn + h, cs + 2 * h, sn + 2 * h);
+    }
+    if (h < n) {
+        ReportStage(h, n);
+        Stage(re, im, n, h, cs + h, sn + h);
+    }
+    if (inverse) ConjugateScaled(re, im, n, 1.0 / n);
+    return 0;
+}
+
+int ComputeFft(CDataSet& result, const CDataSet& source, int start, int end, int window) {
+    const int64_t count = static_cast<int64_t>(end) - start;
+    if (count < 1 || count > kMaxFftPoints || !IsUsableStep(source.GetXStep())) return 1;
+    const int n = static_cast<int>(count);
+    const int size = FftSizeFor(n);
+    result.CopyHeader(source);
+    result.SetDomain(DatasetDomain::Frequency);
+    result.SetMode(AmplitudeMode::Db20Log);
+
+    std::vector<double> re(static_cast<size_t>(size), 0.0), im(static_cast<size_t>(size), 0.0);
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double v = source.GetAmplitude(start + i, 1);
+        // The window spans the padded length, not just the data.
+        if (window != kWindowNone) v *= WindowValue(i, size, window);
+        re[i] = v;
+        sum += v;
+    }
+    const double mean = sum / n;
+    for (int i = 0; i < n; ++i) re[i] -= mean;
+    Fft(re.data(), im.data(), size, 1);
+
+    const double df = 1.0 / (static_cast<double>(source.GetXStep()) * size * 0.001);
+    result.SetXStart(static_cast<float>(df));
+    result.SetXStep(static_cast<float>(df));
+    const int half = size / 2;
+    result.SetSize(half);
+    for (int k = 1; k <= half; ++k) result.SetComplex(k - 1, re[k], im[k]);
+    return 0;
+}
+
+int InverseFftToTime(CDataSet& result, const CDataSet& source, int start, int end) {
+    if (static_cast<int64_t>(end) - start < 2 || !IsUsableStep(result.GetXStep())) return 1;
+    const int size = FftSizeFor(2 * static_cast<int64_t>(end) - 2);
+    if (size > kMaxFftPoints) return 1;
+    const double f0 = source.GetValue(0, start);
+    const double f1 = source.GetValue(0, end - 1);
+    const double nyquist = 500.0 / result.GetXStep();
+    const int half = size / 2;
+    std::vector<double> re(static_cast<size_t>(size), 0.0), im(static_cast<size_t>(size), 0.0);
+    for (int i = 1; i <= half; ++i) {
+        const double f = i * nyquist / half;
+        double a = 0.0, phi = 0.0;
+        if (f0 <= f && f <= f1) {
+            a = source.GetAmplitudeAt(f, 1);
+            phi = source.GetPhaseAt(f) * 0.017453292519943295;
+        }
+        re[i] = a * std::cos(phi);
+        im[i] = a * std::sin(phi);
+        if (i < half) {
+            re[size - i] = re[i];
+            im[size - i] = -im[i];
+        }
+    }
+    Fft(re.data(), im.data(), size, 0);
+    result.SetPointCounts(size, 0);
+    for (int i = 0; i < size; ++i) result.SetRawAmplitude(i, SaturatingCast<int32_t>(re[i] * 1000.0));
+    return 0;
+}
