@@ -29,8 +29,9 @@ void CFolder::Serialize(CArchive& ar) {
         }
         while (!m_children.empty()) m_children.pop_back();
         m_children = std::move(children);
-        CFolder* root = m_root ? m_root : nullptr;
-        if (root) SetSubtreeRoot(root);
+        // With a document every resource read has already taken its root; walking the
+        // subtree again at every level would cost depth x size on a deep file.
+        if (m_root && !ar.GetDocument()) SetSubtreeRoot(m_root);
     }
 }
 
