@@ -9,7 +9,12 @@ CALV_IMPLEMENT_CLASS(CChart, CGraphed, 239, false, 44)
 CChart::CChart() { CreateChart(nullptr); }
 CChart::~CChart() = default;
 
-CSubChart* CChart::GetSubChart() const { return dynamic_cast<CSubChart*>(m_chart.get()); }
+CSubChart* CChart::GetSubChart() const {
+    auto* chart = dynamic_cast<CSubChart*>(m_chart.get());
+    // The chart finds its datasets through this resource's project, wherever it was moved.
+    if (chart && m_root && chart->GetRoot() != m_root) chart->SetRoot(m_root);
+    return chart;
+}
 
 void CChart::Serialize(CArchive& ar) {
     CGraphed::Serialize(ar);

@@ -1,0 +1,185 @@
+// Data lines: one bar per crowded pixel column, single points where sparse, clamping,
+// hit testing and the selection marks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ChartTestSupport.h"
+#include "charts/DataLine.h"
+#include "platform/Archive.h"
+
+namespace {
+
+using Op = RecordingDrawContext::Op;
+
+class DataLineTest : public ChartTest {
+protected:
+    // A chart whose axes map onto `plot` as a drawing would leave them.
+    CDataLine& LineFor(CDataSet* d, float xmin, float xmax, float ymin, float ymax, DrawRect plot) {
+        chart = NewChart();
+        chart->AddLine(d->GetID(), false);
+        chart->x.vertical = 0;
+        chart->x.logarithmic = 0;
+        chart->x.minimum = xmin;
+        chart->x.maximum = xmax;
+        chart->y.minimum = ymin;
+        chart->y.maximum = ymax;
+        for (CGrid* a : {&chart->x, &chart->y, &chart->y2}) {
+            a->plotRect = plot;
+            a->rect = plot;
+        }
+        return *chart->GetLine(0);
+    }
+    std::unique_ptr<CSubChart> chart;
+};
+
+TEST_F(DataLineTest, ThousandPointsWithASpikeReachTheTopOfATwoHundredPixelPlot) {
+    std::vector<int32_t> amps(1000, 0);
+    amps[500] = 100000;
+    CDataSet* d = AddDataSet("Spike", DatasetDomain::Time, 0, 1, amps);
+    const DrawRect plot{0, 0, 200, 100};
+    CDataLine& line = LineFor(d, 0, 999, 0, 100, plot);
+    RecordingDrawContext dc;
+    line.Draw(dc, plot);
+    EXPECT_EQ(line.rect, plot);
+    auto lines = dc.Of(Op::Line);
+    EXPECT_LT(lines.size(), 1000u);
+    const bool reachesTop = std::any_of(lines.begin(), lines.end(), [](const auto& r) {
+        return r.from.x == 100 && r.to.x == 100 && r.from.y == 100 && r.to.y == -1;
+    });
+    EXPECT_TRUE(reachesTop);
+    for (const auto& r : lines) {
+        EXPECT_GE(r.to.y, -1);
+        EXPECT_LE(r.to.y, 101);
+    }
+    ASSERT_GE(dc.records.size(), 2u);
+    EXPECT_EQ(dc.records.front().op, Op::Clip);
+    EXPECT_EQ(dc.records.front().rect, plot);
+    EXPECT_EQ(dc.records.back().op, Op::Unclip);
+}
+
+TEST_F(DataLineTest, CrowdedColumnsAreOneBarFromLowestToHighest) {
+    std::vector<int32_t> amps(10000);
+    for (int i = 0; i < 10000; ++i) amps[static_cast<size_t>(i)] = (i % 25) * 4000;  // 0..96 in each column
+    CDataSet* d = AddDataSet("Dense", DatasetDomain::Time, 0, 1, amps);
+    const DrawRect plot{0, 0, 400, 100};
+    CDataLine& line = LineFor(d, 0, 10000, 0, 100, plot);
+    RecordingDrawContext dc;
+    line.Draw(dc, plot);
+    auto lines = dc.Of(Op::Line);
+    // A few segments per column, not one per point.
+    EXPECT_LT(lines.size(), 3u * 400u + 10u);
+    int fullBars = 0;
+    for (const auto& r : lines)
+        if (r.from.x == r.to.x && r.from.y == 100 && r.to.y == 3) ++fullBars;  // 96 -> row 4, one past
+    EXPECT_GT(fullBars, 350);
+}
+
+TEST_F(DataLineTest, SparsePointsAreJoinedAndClampedToThePlot) {
+    // Three points: the segment between the first two is drawn (the last point never is).
+    CDataSet* d = AddDataSet("Three", DatasetDomain::Time, 0, 10, {0, 200000, 50000});
+    const DrawRect plot{0, 0, 100, 100};
+    CDataLine& line = LineFor(d, 0, 20, 0, 100, plot);
+    RecordingDrawContext dc;
+    line.Draw(dc, plot);
+    auto lines = dc.Of(Op::Line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].from, (DrawPoint{0, 100}));
+    EXPECT_EQ(lines[0].to, (DrawPoint{0, 100}));
+    EXPECT_EQ(lines[1].to, (DrawPoint{50, 0}));  // 200 lies above the maximum: on the top edge
+    EXPECT_EQ(lines[1].pen.colour, RGBColour(0, 0, 0));
+}
+
+TEST_F(DataLineTest, TinyPlotsShortDatasetsAndHiddenLinesDrawNothing) {
+    CDataSet* two = AddDataSet("Two", DatasetDomain::Time, 0, 1, {0, 5000});
+    CDataLine& line = LineFor(two, 0, 1, 0, 10, {0, 0, 100, 100});
+    struct Case {
+        DrawRect plot;
+        int visible;
+    } cases[] = {{{0, 0, 4, 100}, 1}, {{0, 0, 100, 4}, 1}, {{0, 0, 100, 100}, 0}};
+    for (const Case& c : cases) {
+        RecordingDrawContext dc;
+        line.visible = c.visible;
+        line.Draw(dc, c.plot);
+        EXPECT_TRUE(dc.Of(Op::Line).empty());
+        EXPECT_EQ(line.rect, c.plot);
+    }
+    // Two points: a zero-length line at the first.
+    line.visible = 1;
+    RecordingDrawContext dc;
+    line.Draw(dc, {0, 0, 100, 100});
+    auto lines = dc.Of(Op::Line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].from, lines[0].to);
+}
+
+TEST_F(DataLineTest, PhaseIsDrawnFirstWithItsOwnPenAgainstThePhaseAxis) {
+    CDataSet* d = AddDataSet("F", DatasetDomain::Frequency, 0, 10, {0, 0, 0}, {-90000, 90000, 0});
+    const DrawRect plot{0, 0, 100, 100};
+    CDataLine& line = LineFor(d, 0, 20, 0, 100, plot);
+    line.showPhase = 1;
+    chart->y2.minimum = -180;
+    chart->y2.maximum = 180;
+    line.phasePen.colour = RGBColour(9, 9, 9);
+    RecordingDrawContext dc;
+    line.Draw(dc, plot);
+    auto lines = dc.Of(Op::Line);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].pen.style, kPenDot);
+    EXPECT_EQ(lines[0].pen.colour, RGBColour(9, 9, 9));
+    EXPECT_EQ(lines[1].to, (DrawPoint{50, 25}));
+    EXPECT_EQ(lines[3].pen.style, kPenSolid);
+}
+
+TEST_F(DataLineTest, HitTestCoversTheSpreadOfTheNeighbouringPoints) {
+    std::vector<int32_t> amps(100);
+    for (int i = 0; i < 100; ++i) amps[static_cast<size_t>(i)] = (i % 2) ? 80000 : 20000;
+    CDataSet* d = AddDataSet("Zig", DatasetDomain::Time, 0, 1, amps);
+    CDataLine& line = LineFor(d, 0, 99, 0, 100, {0, 0, 99, 100});
+    int code = 7;
+    EXPECT_TRUE(line.HitTest({50, 50}, &code));
+    EXPECT_TRUE(line.HitTest({50, 19}, nullptr));
+    EXPECT_TRUE(line.HitTest({50, 81}, nullptr));
+    EXPECT_FALSE(line.HitTest({50, 10}, nullptr));
+    EXPECT_FALSE(line.HitTest({50, 90}, nullptr));
+    EXPECT_EQ(code, 7);
+    CDataLine orphan;
+    EXPECT_FALSE(orphan.HitTest({50, 50}, nullptr));
+}
+
+TEST_F(DataLineTest, SelectionMarksEveryTwentyPixelsWithinThePlotWidth) {
+    CDataSet* d = AddDataSet("Flat", DatasetDomain::Time, 0, 1, std::vector<int32_t>(200, 50000));
+    CDataLine& line = LineFor(d, 0, 199, 0, 100, {0, 0, 100, 100});
+    line.selected = 1;
+    RecordingDrawContext dc;
+    line.DrawSelection(dc);
+    auto marks = dc.Of(Op::Ellipse);
+    ASSERT_EQ(marks.size(), 5u);
+    EXPECT_EQ(marks[0].rect, (DrawRect{-4, 46, 4, 54}));
+    EXPECT_EQ(marks[4].rect.left, 76);
+}
+
+TEST_F(DataLineTest, StoredFormAndCopy) {
+    CDataLine line;
+    line.datasetId = 0x01020304;
+    line.amplitudePen = CObjColor(RGBColour(255, 0, 0), 2, kPenSolid);
+    line.showPhase = 0;
+    CArchive out;
+    line.Serialize(out);
+    EXPECT_EQ(Hex(out.Bytes()), "01 00 ff 00 00 00 02 00 00 00 00 00 00 00 01 00 02 00 04 03 02 01 00 00 01 00");
+    std::vector<uint8_t> bytes = out.TakeBytes();
+    CDataLine back;
+    CArchive in(bytes.data(), bytes.size());
+    back.Serialize(in);
+    EXPECT_EQ(back.datasetId, 0x01020304u);
+    EXPECT_EQ(back.amplitudePen, line.amplitudePen);
+    EXPECT_EQ(back.showPhase, 0);
+
+    auto owner = NewChart();
+    CDataLine copy(owner.get());
+    copy = line;
+    EXPECT_EQ(copy.GetOwner(), owner.get());
+    EXPECT_EQ(copy.datasetId, line.datasetId);
+}
+
+}  // namespace
