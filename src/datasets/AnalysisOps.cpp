@@ -5,6 +5,7 @@
 
 #include "core/Complex.h"
 #include "core/Progress.h"
+#include "datasets/DatasetProgress.h"
 #include "core/SettingsRecords.h"
 #include "datasets/DataSet.h"
 #include "datasets/DatasetStrings.h"
@@ -16,9 +17,6 @@ constexpr double kTwoPi = 6.283185307179586;
 // Splices longer than this are refused rather than allocated.
 constexpr double kMaxSplicePoints = 1 << 24;
 
-void ReportEvery100(int64_t i, int64_t n) {
-    if (n > 0 && i % 100 == 0) SetProgress(static_cast<int>(100 * i / n));
-}
 }  // namespace
 
 // ---- Impedance

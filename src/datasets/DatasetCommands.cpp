@@ -79,11 +79,9 @@ int RunResultCommand(uint32_t command, CDataSet& ds) {
     switch (command) {
         case kCmdFft: {
             FftDialog d;
-            d.values = LoadDialogRecord<FftInfo>(kFftRecord);
             d.dataset = &ds;
             GetMarkers(kTimeMarkers, d.marker1, d.marker2);
-            if (dialogs->Fft(d) != 1) return 2;
-            WriteDialogRecord(kFftRecord, &d.values, sizeof d.values);
+            if (AskDialog(kFftRecord, d, &CDatasetDialogs::Fft) != 1) return 2;
             auto op = std::make_unique<COpCalcFft>(&ds);
             SetRange(ds, d.values.rangeMode, d.marker1, d.marker2, d.values.startMs, d.values.endMs, op->StartIndex,
                      op->EndIndex);
@@ -92,11 +90,9 @@ int RunResultCommand(uint32_t command, CDataSet& ds) {
         }
         case kCmdIfft: {
             InverseFftDialog d;
-            d.values = LoadDialogRecord<InverseFftInfo>(kInverseFftRecord);
             GetMarkers(kFrequencyMarkers, d.marker1, d.marker2);
             d.suggestedRate = SuggestedRate(ds);
-            if (dialogs->InverseFft(d) != 1) return 2;
-            WriteDialogRecord(kInverseFftRecord, &d.values, sizeof d.values);
+            if (AskDialog(kInverseFftRecord, d, &CDatasetDialogs::InverseFft) != 1) return 2;
             auto op = std::make_unique<COpCalcIfft>(&ds);
             SetRange(ds, d.values.rangeMode, d.marker1, d.marker2, d.values.startHz, d.values.endHz, op->StartIndex,
                      op->EndIndex);
@@ -106,10 +102,8 @@ int RunResultCommand(uint32_t command, CDataSet& ds) {
         }
         case kCmdGroupDelay: {
             GroupDelayDialog d;
-            d.values = LoadDialogRecord<GroupDelayInfo>(kGroupDelayRecord);
             GetMarkers(kFrequencyMarkers, d.marker1, d.marker2);
-            if (dialogs->GroupDelay(d) != 1) return 2;
-            WriteDialogRecord(kGroupDelayRecord, &d.values, sizeof d.values);
+            if (AskDialog(kGroupDelayRecord, d, &CDatasetDialogs::GroupDelay) != 1) return 2;
             auto op = std::make_unique<COpCalcGroupDelay>(&ds);
             SetRange(ds, d.values.rangeMode, d.marker1, d.marker2, d.values.startHz, d.values.endHz, op->StartIndex,
                      op->EndIndex);
@@ -117,11 +111,9 @@ int RunResultCommand(uint32_t command, CDataSet& ds) {
         }
         case kCmdFrequencyResponse: {
             FrequencyDialog d;
-            d.values = LoadDialogRecord<FrequencyInfo>(kFrequencyRecord);
             GetMarkers(kTimeMarkers, d.marker1, d.marker2);
             d.root = ds.GetRoot();
-            if (dialogs->Frequency(d) != 1) return 2;
-            WriteDialogRecord(kFrequencyRecord, &d.values, sizeof d.values);
+            if (AskDialog(kFrequencyRecord, d, &CDatasetDialogs::Frequency) != 1) return 2;
             auto op = std::make_unique<COpCalcResponse>(&ds);
             SetRange(ds, d.values.rangeMode, d.marker1, d.marker2, d.values.startMs, d.values.endMs, op->StartIndex,
                      op->EndIndex);
@@ -145,12 +137,11 @@ int RunResultCommand(uint32_t command, CDataSet& ds) {
         }
         case kCmdSplice: {
             SpliceDialog d;
-            d.values = LoadDialogRecord<SpliceInfo>(kSpliceRecord);
             d.root = ds.GetRoot();
             d.datasetA = ds.GetID();
             GetMarkers(kFrequencyMarkers, d.marker1, d.marker2);
-            if (dialogs->Splice(d) != 1 || !CheckFrequencyChoice(d.root, d.values.datasetB).empty()) return 2;
-            WriteDialogRecord(kSpliceRecord, &d.values, sizeof d.values);
+            if (AskDialog(kSpliceRecord, d, &CDatasetDialogs::Splice) != 1) return 2;
+            if (!CheckFrequencyChoice(d.root, d.values.datasetB).empty()) return 2;
             auto op = std::make_unique<COpCalcSplice>(&ds, const_cast<CDataSet*>(FindDataSet(ds, d.values.datasetB)));
             op->SpliceFreq = d.values.freqChoice == 0   ? d.marker1
                              : d.values.freqChoice == 1 ? d.marker2

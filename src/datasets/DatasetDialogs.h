@@ -210,6 +210,18 @@ enum DatasetDialogId : uint32_t {
     kDlgTruncate = 3076,
 };
 
+// Shows a dialog whose values start from its record (or the record's defaults) and writes
+// the record when it closes with OK. Answers the dialog's result (2 without dialogs).
+template <class D>
+int AskDialog(const char* record, D& d, int (CDatasetDialogs::*show)(D&)) {
+    CDatasetDialogs* dialogs = GetDatasetDialogs();
+    if (!dialogs) return 2;
+    d.values = LoadDialogRecord<decltype(d.values)>(record);
+    const int r = (dialogs->*show)(d);
+    if (r == 1) WriteDialogRecord(record, &d.values, sizeof d.values);
+    return r;
+}
+
 // OK checks. The combine dialog needs a dataset of the target's domain; the impedance and
 // splice dialogs a frequency dataset. Empty when the choice is good, else the message.
 std::string CheckCombineChoice(const CFolder* root, uint32_t targetId, uint32_t otherId);

@@ -40,5 +40,4 @@ inline constexpr uint32_t kProgressSmoothing = 6905;
 inline constexpr uint32_t kProgressFiltering = 6906;
 // Messages.
 inline constexpr uint32_t kSelectValidReference = 6910;
-inline constexpr uint32_t kImportedFrom = 6911;
 }  // namespace dsstr

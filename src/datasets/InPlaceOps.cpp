@@ -6,6 +6,7 @@
 
 #include "core/Complex.h"
 #include "core/Progress.h"
+#include "datasets/DatasetProgress.h"
 #include "datasets/DataSet.h"
 #include "datasets/DatasetDialogs.h"
 #include "datasets/DatasetStrings.h"
@@ -15,10 +16,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegToRad = kPi / 180.0;
 
-// Position 100 i / n every 100 points, in 64 bits.
-void ReportEvery100(int64_t i, int64_t n) {
-    if (n > 0 && i % 100 == 0) SetProgress(static_cast<int>(100 * i / n));
-}
 
 double WrapOnce(double p) {
     if (p > 180) return p - 360;
@@ -38,15 +35,12 @@ uint32_t COpLimit::GetDialogID() const { return kDlgLimit; }
 
 int COpLimit::QueryParameters() {
     CDataSet* ds = GetTargetDataSet();
-    CDatasetDialogs* dialogs = GetDatasetDialogs();
-    if (!ds || !dialogs) return 2;
+    if (!ds) return 2;
     LimitDialog d;
-    d.values = LoadDialogRecord<LimitInfo>(kLimitRecord);
     d.currentMinimum = ds->GetMinimum(1);
     d.currentMaximum = ds->GetMaximum(1);
-    int r = dialogs->Limit(d);
+    int r = AskDialog(kLimitRecord, d, &CDatasetDialogs::Limit);
     if (r != 1) return r;
-    WriteDialogRecord(kLimitRecord, &d.values, sizeof d.values);
     LimitMin = d.values.minimum;
     LimitMax = d.values.maximum;
     UseMin = d.values.limitToMinimum;
@@ -74,13 +68,10 @@ uint32_t COpScale::GetNameID() const { return dsstr::kScale; }
 uint32_t COpScale::GetDialogID() const { return kDlgScale; }
 
 int COpScale::QueryParameters() {
-    CDatasetDialogs* dialogs = GetDatasetDialogs();
-    if (!GetTargetDataSet() || !dialogs) return 2;
+    if (!GetTargetDataSet()) return 2;
     ScaleDialog d;
-    d.values = LoadDialogRecord<ScaleInfo>(kScaleRecord);
-    int r = dialogs->Scale(d);
+    int r = AskDialog(kScaleRecord, d, &CDatasetDialogs::Scale);
     if (r != 1) return r;
-    WriteDialogRecord(kScaleRecord, &d.values, sizeof d.values);
     DbValue = d.values.dbValue;
     Factor = d.values.factor;
     InDb = d.values.inDb;
@@ -114,13 +105,10 @@ uint32_t COpInvert::GetNameID() const { return dsstr::kInvert; }
 uint32_t COpInvert::GetDialogID() const { return kDlgInvert; }
 
 int COpInvert::QueryParameters() {
-    CDatasetDialogs* dialogs = GetDatasetDialogs();
-    if (!GetTargetDataSet() || !dialogs) return 2;
+    if (!GetTargetDataSet()) return 2;
     InvertDialog d;
-    d.values = LoadDialogRecord<InvertInfo>(kInvertRecord);
-    int r = dialogs->Invert(d);
+    int r = AskDialog(kInvertRecord, d, &CDatasetDialogs::Invert);
     if (r != 1) return r;
-    WriteDialogRecord(kInvertRecord, &d.values, sizeof d.values);
     InvertAmplitude = d.values.invertAmplitude;
     InvertPhase = d.values.invertPhase;
     return 1;
@@ -152,15 +140,12 @@ uint32_t COpTruncate::GetDialogID() const { return kDlgTruncate; }
 
 int COpTruncate::QueryParameters() {
     CDataSet* ds = GetTargetDataSet();
-    CDatasetDialogs* dialogs = GetDatasetDialogs();
-    if (!ds || !dialogs) return 2;
+    if (!ds) return 2;
     TruncateDialog d;
-    d.values = LoadDialogRecord<TruncateInfo>(kTruncateRecord);
     int domain = static_cast<int>(ds->GetDomain());
     if (domain <= 2) GetMarkers(domain, d.marker1, d.marker2);
-    int r = dialogs->Truncate(d);
+    int r = AskDialog(kTruncateRecord, d, &CDatasetDialogs::Truncate);
     if (r != 1) return r;
-    WriteDialogRecord(kTruncateRecord, &d.values, sizeof d.values);
     StartX = d.values.useMarkers ? d.marker1 : d.values.start;
     EndX = d.values.useMarkers ? d.marker2 : d.values.end;
     return 1;
@@ -283,13 +268,10 @@ uint32_t COpDelay::GetNameID() const { return dsstr::kDelay; }
 uint32_t COpDelay::GetDialogID() const { return kDlgDelay; }
 
 int COpDelay::QueryParameters() {
-    CDatasetDialogs* dialogs = GetDatasetDialogs();
-    if (!GetTargetDataSet() || !dialogs) return 2;
+    if (!GetTargetDataSet()) return 2;
     DelayDialog d;
-    d.values = LoadDialogRecord<DelayInfo>(kDelayRecord);
-    int r = dialogs->Delay(d);
+    int r = AskDialog(kDelayRecord, d, &CDatasetDialogs::Delay);
     if (r != 1) return r;
-    WriteDialogRecord(kDelayRecord, &d.values, sizeof d.values);
     RemoveExcess = d.values.removeExcess;
     DelayMs = d.values.delayMs;
     return 1;
@@ -369,17 +351,14 @@ uint32_t COpCombine::GetDialogID() const { return kDlgCombine; }
 
 int COpCombine::QueryParameters() {
     CDataSet* ds = GetTargetDataSet();
-    CDatasetDialogs* dialogs = GetDatasetDialogs();
-    if (!ds || !dialogs) return 2;
+    if (!ds) return 2;
     CombineDialog d;
-    d.values = LoadDialogRecord<CombineInfo>(kCombineRecord);
     d.targetId = ds->GetID();
     d.root = ds->GetRoot();
-    int r = dialogs->Combine(d);
+    int r = AskDialog(kCombineRecord, d, &CDatasetDialogs::Combine);
     if (r != 1) return r;
-    // The dialog refuses an unsuitable choice; a scripted one that did not is cancelled here.
+    // The dialog refuses an unsuitable choice; one that did not is taken as cancelled.
     if (!CheckCombineChoice(d.root, d.targetId, d.values.otherId).empty()) return 2;
-    WriteDialogRecord(kCombineRecord, &d.values, sizeof d.values);
     CNamed* other = ds->FindById(d.values.otherId);
     SetOperand(static_cast<CDataSet*>(other));
     Operator = d.values.op;
