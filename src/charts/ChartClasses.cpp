@@ -13,6 +13,7 @@ void RegisterChartClasses() {
                                   &CGridZ::classInfo, &CDataLine::classInfo, &CLegend::classInfo, &CMarker::classInfo,
                                   &CBorder::classInfo, &CInside::classInfo, &CFxFont::classInfo})
         r.Register(*info);
+    CDataSet::SetChartBuilder(&BuildDataSetChart);
 }
 
 int BuildDataSetChart(CDataSet& dataset) {

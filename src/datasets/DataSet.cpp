@@ -81,6 +81,14 @@ std::unique_ptr<CDataSet> CDataSet::DuplicateDataSet() const {
     return copy;
 }
 
+namespace {
+CDataSet::ChartBuilder g_chartBuilder = nullptr;
+}  // namespace
+
+void CDataSet::SetChartBuilder(ChartBuilder builder) { g_chartBuilder = builder; }
+
+int CDataSet::CreateChart(CNamed*) { return g_chartBuilder ? g_chartBuilder(*this) : 0; }
+
 void CDataSet::CopyFrom(const CNamed& source) {
     CGraphed::CopyFrom(source);
     if (&source == this || !source.IsKindOf(CDataSet::classInfo)) return;

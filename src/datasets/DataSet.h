@@ -31,6 +31,11 @@ public:
     std::unique_ptr<CNamed> Duplicate() const override;
     std::unique_ptr<CDataSet> DuplicateDataSet() const;
     void CopyFrom(const CNamed& source) override;
+    // The attached chart is built by the charts, which sit above the datasets: they install
+    // the builder when their classes are registered. Without one nothing is built (0).
+    int CreateChart(CNamed* source) override;
+    using ChartBuilder = int (*)(CDataSet& dataset);
+    static void SetChartBuilder(ChartBuilder builder);
     size_t GetObjectSize(bool recursive) const override;
     void GetFileFilter(std::string& defaultExtension, std::string& filter) const override;
     // Text files (".IMP", ".FRD", ".ZMA"): 0 done, 1 the file did not open, 2 it did not read

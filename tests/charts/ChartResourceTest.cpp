@@ -175,7 +175,7 @@ TEST_F(ChartResourceTest, EveryDatasetCanBeCharted) {
     };
     for (const Case& k : cases) {
         CDataSet* d = AddDataSet("S", k.domain, 1, 1, Ramp(k.points));
-        EXPECT_EQ(BuildDataSetChart(*d), 1);
+        EXPECT_EQ(d->CreateChart(nullptr), 1);
         auto* c = dynamic_cast<CSubChart*>(d->GetChartObject());
         ASSERT_EQ(c != nullptr, k.chart);
         if (!c) continue;
