@@ -72,6 +72,7 @@ TEST_F(NetlistTest, WritesTheGoldenFileAndReadsItBack) {
     const std::string golden = ReadAll(std::string(CALVENOR_TEST_DATA) + "/network/crossover.cir");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(ReadAll(path), golden);
+    WriteFuzzSeed("fuzz_netlist", "crossover", std::vector<uint8_t>(golden.begin(), golden.end()));
 
     CNetwork* back = AddNetwork("Back");
     ASSERT_EQ(back->Import(path), 0);
