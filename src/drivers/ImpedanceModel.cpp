@@ -56,7 +56,7 @@ std::vector<ModelSample> ModelSamples(const ImpedanceCurve& curve) {
     float step = xStep;
     float mark = 16.0f * f;
     while (f < end) {
-        if (f > 0.0f) out.push_back({kTwoPi * f, f, curve.AmplitudeAt(f), curve.PhaseAt(f)});
+        if (f > 0.0f) out.push_back({kTwoPi * f, 1.0 / (kTwoPi * f), f, curve.AmplitudeAt(f), curve.PhaseAt(f)});
         if (f / mark > 2.0f) {
             mark = f;
             step += xStep;
@@ -105,6 +105,138 @@ void Shift(double t[kModelSize], int move, double by) {
         case 6: t[1] += by; break;
     }
 }
+
+// The error of the fit's trial models. Each move changes either the voice-coil half of the
+// model (p0..p3) or the motional half (p4..p6), so the other half's impedance is kept per
+// sample for the current model, as are the resonance weights; a trial computes one half.
+class TrialError {
+public:
+    explicit TrialError(const std::vector<ModelSample>& samples) : m_s(samples) {
+        const size_t n = samples.size();
+        for (auto* v : {&m_vcRe, &m_vcIm, &m_moRe, &m_moIm, &m_weight, &m_tRe, &m_tIm, &m_tWeight})
+            v->resize(n);
+    }
+
+    // Sets the current model and answers its error.
+    double Reset(const double p[kModelSize]) {
+        if (!IsValidModel(p)) {
+            m_valid = false;
+            return kInvalidModelError;
+        }
+        m_valid = true;
+        VoiceCoil(p, m_vcRe, m_vcIm);
+        Motional(p, m_moRe, m_moIm);
+        m_f0 = ModelResonance(p);
+        Weights(m_f0, m_weight);
+        return Sum(m_vcRe.data(), m_vcIm.data(), m_moRe.data(), m_moIm.data(), m_weight.data());
+    }
+
+    // The error of a trial that differs from the current model in the half `motional` says.
+    double Trial(const double t[kModelSize], bool motional) {
+        if (!IsValidModel(t)) return kInvalidModelError;
+        if (!m_valid) return ModelError(t, m_s);
+        const double f0 = ModelResonance(t);
+        m_trialF0 = f0;
+        const double* w = m_weight.data();
+        if (f0 != m_f0) {
+            Weights(f0, m_tWeight);
+            w = m_tWeight.data();
+        }
+        if (motional) {
+            Motional(t, m_tRe, m_tIm);
+            return Sum(m_vcRe.data(), m_vcIm.data(), m_tRe.data(), m_tIm.data(), w);
+        }
+        VoiceCoil(t, m_tRe, m_tIm);
+        return Sum(m_tRe.data(), m_tIm.data(), m_moRe.data(), m_moIm.data(), w);
+    }
+
+    // Makes the last trial, p, the current model.
+    void Accept(const double p[kModelSize], bool motional) {
+        if (!m_valid || !IsValidModel(p)) {
+            Reset(p);
+            return;
+        }
+        if (motional) {
+            m_moRe.swap(m_tRe);
+            m_moIm.swap(m_tIm);
+        } else {
+            m_vcRe.swap(m_tRe);
+            m_vcIm.swap(m_tIm);
+        }
+        if (m_trialF0 != m_f0) {
+            m_weight.swap(m_tWeight);
+            m_f0 = m_trialF0;
+        }
+    }
+
+private:
+    // p0 + j w p3 + Par(j w p1, p2).
+    void VoiceCoil(const double p[kModelSize], std::vector<double>& re, std::vector<double>& im) const {
+        const size_t n = m_s.size();
+        const double l = p[1], r = p[2];
+        if (l == 0.0 && r == 0.0) {
+            // The parallel combination of two zeros stands for an open circuit.
+            for (size_t i = 0; i < n; ++i) {
+                re[i] = p[0] + 1e6;
+                im[i] = m_s[i].omega * p[3] + 1e6;
+            }
+            return;
+        }
+        // j w l r / (r + j w l) = (w^2 l^2 r + j w l r^2) / (r^2 + w^2 l^2).
+        const double r2 = r * r;
+        for (size_t i = 0; i < n; ++i) {
+            const double w = m_s[i].omega;
+            const double x = w * l, x2 = x * x;
+            const double d = r2 + x2;
+            re[i] = p[0] + x2 * r / d;
+            im[i] = w * p[3] + x * r2 / d;
+        }
+    }
+    // Par(Par(p4, j w p5), -j / (w p6)).
+    void Motional(const double p[kModelSize], std::vector<double>& re, std::vector<double>& im) const {
+        // R, L and C in parallel: 1 / (1/R + j (w C - 1/(w L))). A valid model has R, L and
+        // C above zero, so no two branches cancel.
+        const size_t n = m_s.size();
+        const double g = 1.0 / p[4], il = 1.0 / p[5], c = p[6];
+        for (size_t i = 0; i < n; ++i) {
+            const double w = m_s[i].omega;
+            const double b = w * c - il * m_s[i].invOmega;
+            const double d = g * g + b * b;
+            re[i] = g / d;
+            im[i] = -b / d;
+        }
+    }
+    void Weights(double f0, std::vector<double>& out) const {
+        const size_t n = m_s.size();
+        for (size_t i = 0; i < n; ++i) {
+            double w = f0 / m_s[i].f;
+            if (w > 1.0) w = 1.0 / w;
+            out[i] = std::sqrt(w);
+        }
+    }
+    double Sum(const double* vr, const double* vi, const double* mr, const double* mi,
+               const double* weight) const {
+        const size_t n = m_s.size();
+        double e = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const double re = vr[i] + mr[i], im = vi[i] + mi[i];
+            const double dm = std::sqrt(re * re + im * im) - m_s[i].magnitude;
+            // A valid model's real part is positive, where atan of the ratio is atan2 and
+            // costs less.
+            const double angle = re > 0.0 ? std::atan(im / re) : std::atan2(im, re);
+            const double dp = 0.05 * (angle * 57.29577951308232 - m_s[i].phase);
+            e += weight[i] * dm * dm;
+            e += weight[i] * dp * dp;
+        }
+        return e;
+    }
+
+    const std::vector<ModelSample>& m_s;
+    std::vector<double> m_vcRe, m_vcIm, m_moRe, m_moIm, m_weight;
+    std::vector<double> m_tRe, m_tIm, m_tWeight;
+    double m_f0 = 0.0, m_trialF0 = 0.0;
+    bool m_valid = false;
+};
 }  // namespace
 
 void FitImpedanceModel(double p[kModelSize], const std::vector<ModelSample>& samples,
@@ -117,25 +249,28 @@ void FitImpedanceModel(double p[kModelSize], const std::vector<ModelSample>& sam
         double start = p[kParam[m]];
         steps[m] = start != 0.0 ? 0.001 * start : kDefaultStep[m];
     }
-    double best = ModelError(p, samples);
+    TrialError error(samples);
+    double best = error.Reset(p);
     for (;;) {
         const double prev = best;
         for (int m = 0; m < 7; ++m) {
             if (m == 1 && fixSeriesResistance) continue;
+            const bool motional = m >= 2 && m <= 4;
             const double s = steps[m];
             double t[kModelSize];
             for (int i = 0; i < kModelSize; ++i) t[i] = p[i];
             Shift(t, m, s);
-            const double e = ModelError(t, samples);
+            const double e = error.Trial(t, motional);
             if (e == best) continue;
             // A tenth of the way to where the secant through both errors reaches zero.
             const float g = static_cast<float>(0.1 * (-e / ((e - best) / s) - s));
             if (!std::isfinite(g)) continue;
             Shift(t, m, g);
-            const double e2 = ModelError(t, samples);
+            const double e2 = error.Trial(t, motional);
             if (e2 < best) {
                 best = e2;
                 for (int i = 0; i < kModelSize; ++i) p[i] = t[i];
+                error.Accept(p, motional);
             }
         }
         if (pass) pass();

@@ -42,6 +42,7 @@ struct ImpedanceCurve {
 // Points at or below 0 Hz are left out, as is everything when the step is not positive.
 struct ModelSample {
     double omega;
+    double invOmega;
     double f;
     double magnitude;  // ohm
     double phase;      // degrees

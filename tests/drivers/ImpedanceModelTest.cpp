@@ -1,0 +1,120 @@
+// The impedance model's fit against a plain re-statement of the same search over the
+// reference error function, and the error function's walk over a curve.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "drivers/DriverFixtures.h"
+#include "drivers/ImpedanceModel.h"
+
+namespace {
+
+// The coordinate search written out directly on ModelError.
+void ReferenceFit(double p[7], const std::vector<ModelSample>& s, bool fix) {
+    const int param[7] = {3, 0, 4, 5, 6, 2, 1};
+    const double defaults[7] = {1e-6, 0.001, 0.001, 1e-6, 1e-8, 0.001, 1e-6};
+    double steps[7];
+    for (int m = 0; m < 7; ++m) steps[m] = p[param[m]] != 0.0 ? 0.001 * p[param[m]] : defaults[m];
+    auto shift = [](double t[7], int m, double by) {
+        if (m == 3) {
+            t[6] = t[6] / ((t[5] + by) / t[5]);
+            t[5] += by;
+        } else if (m == 4) {
+            t[5] = t[5] * ((t[6] + by) / t[6]);
+            t[6] += by;
+        } else {
+            const int single[7] = {3, 0, 4, -1, -1, 2, 1};
+            t[single[m]] += by;
+        }
+    };
+    double best = ModelError(p, s);
+    for (;;) {
+        const double prev = best;
+        for (int m = 0; m < 7; ++m) {
+            if (m == 1 && fix) continue;
+            double t[7];
+            std::copy(p, p + 7, t);
+            shift(t, m, steps[m]);
+            const double e = ModelError(t, s);
+            if (e == best) continue;
+            const float g = static_cast<float>(0.1 * (-e / ((e - best) / steps[m]) - steps[m]));
+            shift(t, m, g);
+            const double e2 = ModelError(t, s);
+            if (e2 < best) {
+                best = e2;
+                std::copy(t, t + 7, p);
+            }
+        }
+        if (!(best < prev * 0.9999)) break;
+    }
+}
+
+TEST(ImpedanceModel, FitFollowsTheReferenceSearch) {
+    // A driver with a lossy voice coil, fitted from rough starts, one with no voice-coil branch.
+    const double truth[7] = {6.0, 0.0008, 12.0, 0.0002, 42.0, 0.0418, 0.000379};
+    ImpedanceCurve curve;
+    curve.xStart = 5.0f;
+    curve.xStep = 2.0f;
+    for (int i = 0; i < 600; ++i) {
+        CComplex z = ModelImpedance(truth, 6.283185307179586 * curve.X(i));
+        curve.amplitude.push_back(static_cast<int32_t>(z.Magnitude() * 1000.0));
+        curve.phase.push_back(static_cast<int32_t>(z.Phase() * 1000.0));
+    }
+    const std::vector<ModelSample> samples = ModelSamples(curve);
+    const double starts[2][7] = {{6.0, 0.001, 5.0, 0.0001, 40.0, 0.04, 0.0004},
+                                 {6.5, 0.0, 0.0, 0.0, 38.0, 0.045, 0.00035}};
+    for (const auto& start : starts) {
+        for (bool fix : {false, true}) {
+            double fast[7], slow[7];
+            std::copy(start, start + 7, fast);
+            std::copy(start, start + 7, slow);
+            int passes = 0;
+            FitImpedanceModel(fast, samples, fix, [&] { ++passes; });
+            ReferenceFit(slow, samples, fix);
+            EXPECT_GT(passes, 1);
+            for (int i = 0; i < 7; ++i) EXPECT_NEAR(fast[i], slow[i], 1e-6 * std::fabs(slow[i]) + 1e-12) << i;
+            EXPECT_NEAR(ModelError(fast, samples), ModelError(slow, samples), 1e-6 * ModelError(slow, samples));
+            EXPECT_LT(ModelError(fast, samples), ModelError(start, samples));
+            if (fix) EXPECT_EQ(fast[0], start[0]);
+        }
+    }
+}
+
+TEST(ImpedanceModel, ErrorWalkAndValidity) {
+    ImpedanceCurve c;
+    c.xStart = 1.0f;
+    c.xStep = 1.0f;
+    c.amplitude.assign(1000, 6000);
+    c.phase.assign(1000, 0);
+    std::vector<ModelSample> s = ModelSamples(c);
+    // Every point up to 32 Hz, then a stride that grows by one each time f doubles.
+    ASSERT_GT(s.size(), 40u);
+    for (int i = 0; i < 33; ++i) EXPECT_EQ(s[i].f, i + 1.0);
+    EXPECT_EQ(s[33].f, 35.0);  // 33 passed twice the mark of 16: the stride is now 2
+    EXPECT_LT(s.size(), 400u);
+    EXPECT_LT(s.back().f, 1000.0);
+
+    // No walk without a positive step; points at or below 0 Hz are left out.
+    c.xStep = 0.0f;
+    EXPECT_TRUE(ModelSamples(c).empty());
+    c.xStep = 1.0f;
+    c.xStart = -3.0f;
+    s = ModelSamples(c);
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(s.front().f, 1.0);
+
+    double p[7] = {6.0, 0.0, 1.0, 0.0, 42.0, 0.04, 0.0004};
+    EXPECT_TRUE(IsValidModel(p));
+    EXPECT_LT(ModelError(p, {}), 1e-300);
+    for (int i = 0; i < 7; ++i) {
+        double q[7];
+        std::copy(p, p + 7, q);
+        q[i] = i < 4 ? -1e-9 : 0.0;
+        EXPECT_FALSE(IsValidModel(q)) << i;
+        EXPECT_EQ(ModelError(q, s), kInvalidModelError) << i;
+    }
+    p[4] = std::nan("");
+    EXPECT_FALSE(IsValidModel(p));
+}
+
+}  // namespace
