@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/Complex.h"
-#include "core/Progress.h"
 #include "datasets/DatasetProgress.h"
 #include "core/SettingsRecords.h"
 #include "datasets/DataSet.h"
@@ -16,7 +15,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 // Splices longer than this are refused rather than allocated.
 constexpr double kMaxSplicePoints = 1 << 24;
-
 }  // namespace
 
 // ---- Impedance

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/Complex.h"
-#include "core/Progress.h"
-#include "datasets/DatasetProgress.h"
 #include "datasets/DataSet.h"
+#include "datasets/DatasetProgress.h"
 #include "datasets/DatasetDialogs.h"
 #include "datasets/DatasetStrings.h"
 #include "platform/NumericCast.h"
@@ -15,7 +13,6 @@
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegToRad = kPi / 180.0;
-
 
 double WrapOnce(double p) {
     if (p > 180) return p - 360;
