@@ -123,12 +123,16 @@ int CDriver::CreateChart(CNamed*) {
         SetChart(nullptr);
         return 1;
     }
-    CSubChart chart;
-    chart.SetRoot(GetRoot());
-    chart.SetChartType(GetName(), kChartFrequency);
-    chart.AddLine(OnAxisId, false);
-    SetChart(&chart);
+    SetFrequencyChart(*this, OnAxisId);
     return 1;
+}
+
+void SetFrequencyChart(CGraphed& owner, uint32_t datasetId) {
+    CSubChart chart;
+    chart.SetRoot(owner.GetRoot());
+    chart.SetChartType(owner.GetName(), kChartFrequency);
+    chart.AddLine(datasetId, false);
+    owner.SetChart(&chart);
 }
 
 CDataSet* CDriver::FindDataSet(uint32_t id) const {

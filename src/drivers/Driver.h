@@ -10,6 +10,10 @@
 
 class CDataSet;
 
+// Gives `owner` a frequency chart titled with its name and one line for `datasetId`
+// (phase not shown); a copy is kept, as every resource keeps its chart.
+void SetFrequencyChart(CGraphed& owner, uint32_t datasetId);
+
 // Results of the estimate.
 enum EstimateResult : int {
     kEstimateDone = 0,

@@ -92,11 +92,7 @@ int CEnclosure::CreateChart(CNamed*) {
         SetChart(nullptr);
         return 1;
     }
-    CSubChart chart;
-    chart.SetRoot(GetRoot());
-    chart.SetChartType(GetName(), kChartFrequency);
-    chart.AddLine(ResponseId, false);
-    SetChart(&chart);
+    SetFrequencyChart(*this, ResponseId);
     return 1;
 }
 

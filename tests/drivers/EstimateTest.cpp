@@ -49,6 +49,12 @@ TEST_F(EstimateTest, RecoversKnownDrivers) {
         EXPECT_EQ(result.GetDomain(), DatasetDomain::Impedance);
         int at = freeAir->IndexOf(d.fs);
         EXPECT_NEAR(result.GetAmplitude(at), freeAir->GetAmplitude(at), freeAir->GetAmplitude(at) * 0.01);
+
+        // With Re measured the model cannot tell Re from the motional resistance; the
+        // resonance still comes out.
+        drv->UseDcResistance = 0;
+        ASSERT_EQ(drv->CalculateFromImpedance(&result), kEstimateDone);
+        EXPECT_NEAR(drv->Fs, d.fs, d.fs * 0.001);
     }
 }
 
