@@ -1,0 +1,185 @@
+// Drawing through QPainter: pixels land where the chart arithmetic puts them, and a chart of
+// a frequency response renders to a picture kept beside the build.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "ChartTestSupport.h"
+#include "platform/qt/QtDrawContext.h"
+
+namespace {
+
+QGuiApplication& Gui() {
+    static int argc = 1;
+    static char name[] = "test_charts";
+    static char* argv[] = {name, nullptr};
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    return *app;
+}
+
+std::filesystem::path ArtefactDir() {
+    if (const char* dir = std::getenv("CALVENOR_ARTEFACTS")) return dir;
+    // Beside the fuzz seeds, in the build folder.
+    return std::filesystem::path(CALVENOR_FUZZ_SEEDS).parent_path() / "artefacts";
+}
+
+const QRgb kBackground = qRgb(240, 240, 240);
+
+QImage Canvas(int w, int h) {
+    Gui();
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(kBackground);
+    return img;
+}
+
+class QtDrawContextTest : public ChartTest {};
+
+TEST_F(QtDrawContextTest, LinesLeaveOutTheirEndPixel) {
+    QImage img = Canvas(20, 20);
+    {
+        QtDrawContext dc(img);
+        dc.SetPen({RGBColour(0, 0, 0), 1, kPenSolid});
+        dc.MoveTo(1, 1);
+        dc.LineTo(5, 1);
+        dc.LineTo(5, 6);
+        dc.MoveTo(10, 10);
+        dc.LineTo(10, 10);  // zero length: nothing
+    }
+    for (int x = 1; x <= 4; ++x) EXPECT_EQ(img.pixel(x, 1), qRgb(0, 0, 0)) << x;
+    EXPECT_EQ(img.pixel(5, 1), qRgb(0, 0, 0));  // the second line's first pixel
+    EXPECT_EQ(img.pixel(5, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(5, 6), kBackground);
+    EXPECT_EQ(img.pixel(0, 1), kBackground);
+    EXPECT_EQ(img.pixel(10, 10), kBackground);
+}
+
+TEST_F(QtDrawContextTest, FillsRectanglesAndClipping) {
+    QImage img = Canvas(20, 20);
+    {
+        QtDrawContext dc(img);
+        dc.FillRect({1, 1, 3, 4}, RGBColour(0, 0, 255));
+        dc.SetPen({RGBColour(0, 0, 0), 1, kPenSolid});
+        dc.SetBrush({RGBColour(255, 0, 0), false});
+        dc.Rectangle({10, 10, 14, 14});
+        dc.SetClip({0, 15, 3, 20});
+        dc.MoveTo(0, 17);
+        dc.LineTo(19, 17);
+        dc.ClearClip();
+        // A line from far off the device still lands where its equation says.
+        dc.MoveTo(INT_MIN, 8);
+        dc.LineTo(12, 8);
+    }
+    EXPECT_EQ(img.pixel(1, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(2, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(3, 3), kBackground);
+    EXPECT_EQ(img.pixel(2, 4), kBackground);
+    EXPECT_EQ(img.pixel(10, 12), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(13, 12), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(12, 12), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(14, 12), kBackground);
+    EXPECT_EQ(img.pixel(12, 14), kBackground);
+    EXPECT_EQ(img.pixel(2, 17), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(3, 17), kBackground);
+    EXPECT_EQ(img.pixel(0, 8), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(11, 8), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(12, 8), kBackground);
+}
+
+TEST_F(QtDrawContextTest, TextIsMeasuredAndTurnedTextRunsUpward) {
+    QImage img = Canvas(60, 120);
+    DrawSize size;
+    {
+        QtDrawContext dc(img);
+        DrawFont f;
+        f.height = -13;
+        dc.SetFont(*dc.MakeFont(f));
+        size = dc.MeasureLine("Phase");
+        dc.SetTextColour(RGBColour(0, 0, 0));
+        dc.DrawTurnedText("Phase", {20, 100});
+    }
+    EXPECT_GT(size.cx, 20);
+    EXPECT_GE(size.cy, 13);
+    int inked = 0, below = 0, left = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 60; ++x) {
+            if (img.pixel(x, y) == kBackground) continue;
+            ++inked;
+            if (y > 100) ++below;
+            if (x < 20) ++left;
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(below, 0);
+    EXPECT_EQ(left, 0);
+}
+
+TEST_F(QtDrawContextTest, FrequencyChartRendersToAPicture) {
+    // 20 Hz to 20 kHz, rising from 60 to 90 dB.
+    std::vector<int32_t> amps(1000);
+    for (int i = 0; i < 1000; ++i) amps[static_cast<size_t>(i)] = 60000 + i * 30;
+    CDataSet* d = AddDataSet("Woofer.Frequency Response", DatasetDomain::Frequency, 20, 19.98f, amps);
+    ASSERT_EQ(d->CreateChart(nullptr), 1);
+    auto chart = NewChart();
+    chart->CopyFrom(*d->GetChartObject());
+    chart->title = "Woofer";
+    chart->legend.visible = 1;
+
+    QImage img = Canvas(640, 480);
+    {
+        QtDrawContext dc(img);
+        chart->Draw(dc);
+    }
+    const DrawRect P = chart->GetPlotRect();
+    ASSERT_GT(P.Width(), 300);
+    ASSERT_GT(P.Height(), 300);
+    const int mid = (P.top + P.bottom) / 2;
+    // The sunken frame: gray outline, black inner line, white lower-right edge.
+    EXPECT_EQ(img.pixel(P.left - 2, mid), qRgb(128, 128, 128));
+    EXPECT_EQ(img.pixel(P.left - 1, mid), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(P.right + 2, mid), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(P.left + 1, P.bottom + 2), qRgb(255, 255, 255));
+
+    // The major grid line at 1 kHz, away from the curve (which is low there... or high).
+    const int gx = chart->x.ValueToPixel(1000);
+    const int curveRow = chart->y.ValueToPixel(static_cast<float>(d->GetAmplitudeAt(1000)));
+    const int gridRow = curveRow > mid ? P.top + 5 : P.bottom - 5;
+    EXPECT_EQ(img.pixel(gx, gridRow), qRgb(128, 128, 128));
+
+    // The data line passes through its values.
+    for (float f : {100.0f, 2000.0f, 15000.0f}) {
+        const int u = chart->x.ValueToPixel(f);
+        const int v = chart->y.ValueToPixel(static_cast<float>(d->GetAmplitudeAt(f)));
+        bool black = false;
+        for (int y = v - 2; y <= v + 2; ++y) black = black || img.pixel(u, y) == qRgb(0, 0, 0);
+        EXPECT_TRUE(black) << f;
+    }
+    // The curve spans the plot's height: its top reaches the top edge.
+    bool top = false;
+    for (int x = P.right - 40; x < P.right; ++x) top = top || img.pixel(x, P.top) == qRgb(0, 0, 0);
+    EXPECT_TRUE(top);
+
+    // Labels are inked in both bands; the legend box sits right of the plot.
+    auto inked = [&](const DrawRect& r) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (img.pixel(x, y) != kBackground) ++n;
+        return n;
+    };
+    EXPECT_GT(inked(chart->x.rect), 30);
+    EXPECT_GT(inked(chart->y.rect), 30);
+    EXPECT_GT(chart->legend.rect.left, P.right);
+    EXPECT_EQ(img.pixel(chart->legend.rect.left + 5, chart->legend.rect.top + 5), qRgb(0, 0, 0));
+
+    std::filesystem::create_directories(ArtefactDir());
+    const std::string path = (ArtefactDir() / "frequency_chart.png").string();
+    ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+    QImage back(QString::fromStdString(path));
+    EXPECT_EQ(back.size(), img.size());
+}
+
+}  // namespace
