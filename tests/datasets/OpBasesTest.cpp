@@ -1,6 +1,7 @@
 // Undo and redo of the in-place and result operation bases.
 #include <gtest/gtest.h>
 
+#include "datasets/AnalysisOps.h"
 #include "datasets/InPlaceOps.h"
 #include "datasets/OpCreateResult.h"
 #include "DatasetOpsSupport.h"
@@ -126,6 +127,25 @@ TEST_F(OpBasesTest, SystemFolderResultsAreWrittenDirectly) {
     doc.OnEditUndo();  // nothing of the first contents was kept
     EXPECT_EQ(result->GetRawAmplitude(0), 9);
     EXPECT_FALSE(env.views.updates.empty());
+}
+
+TEST_F(OpBasesTest, AnOperandDeletedBeforeTheRunIsSeenAsGone) {
+    CDataSet* v = Add("V", 100, 100, {0, 0}, {0, 0});
+    CDataSet* r = Add("R", 100, 100, {0, 0}, {0, 0});
+    auto op = std::make_unique<COpCalcImpedance>(v, r);
+    EXPECT_EQ(op->GetOperand(), r);
+    doc.GetRootFolder().DeleteChild(r->GetID());
+    EXPECT_EQ(op->GetOperand(), nullptr);
+    EXPECT_EQ(COperation::Run(std::move(op)), 2);
+
+    // A detached operand (a measurement's intermediate) is used as given.
+    CDataSet detached;
+    detached.Amplitudes() = {6000, 6000};
+    COpCombine combine(v, &detached);
+    EXPECT_EQ(combine.GetOperand(), &detached);
+    combine.Operator = 2;
+    ASSERT_EQ(combine.Perform(), 0);
+    EXPECT_EQ(v->Amplitudes(), (std::vector<int32_t>{6000, 6000}));
 }
 
 }  // namespace
