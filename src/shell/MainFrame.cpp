@@ -356,8 +356,9 @@ bool CMainFrame::CanCloseFrame(CChildFrame* frame) {
 
 void CMainFrame::FrameClosing(CChildFrame* frame) {
     CDaxlabDoc* doc = frame->GetDocument();
-    bool last = doc && FramesOf(*doc).size() == 1;
     frame->setProperty("closing", true);
+    // The window may already have left the area's list: count the others.
+    bool last = doc && FramesOf(*doc).empty();
     if (CDaxlabView* v = frame->GetView()) {
         CDaxlabApp* app = GetApp();
         if (app && app->GetActiveResourceView() == v) app->SetActiveResourceView(nullptr);

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QProgressBar>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "ShellTestEnv.h"
+#include "core/Folder.h"
+#include "core/GenericOps.h"
+#include "core/Progress.h"
+#include "core/ResourceClipboard.h"
+#include "resources/CommandIds.h"
+#include "shell/ChildFrame.h"
+#include "shell/DaxlabView.h"
+#include "shell/ProjectTreeBar.h"
+#include "shell/ResourceImport.h"
+#include "shell/ZcTreeCtrl.h"
+
+using MainFrameTest = ShellTest;
+
+TEST_F(MainFrameTest, NewChartTakesTheDefaultNameAndEitherTitle) {
+    for (int longTitle : {0, 1}) {
+        env.app->SetShowLongTitleForTest(longTitle);
+        CMainFrame& f = Frame();
+        CDaxlabDoc* doc = f.NewDocument();
+        env.ui.prompts.clear();
+        ASSERT_TRUE(f.RouteCommand(kIdNewChart));
+        ASSERT_EQ(env.ui.prompts.size(), 1u);
+        EXPECT_EQ(env.ui.prompts[0], "Create a new chart");
+        CNamed* chart = doc->GetRootFolder().FindByName("Untitled", false);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->GetType(), kTypeChart);
+        ASSERT_NE(f.ActiveChildFrame(), nullptr);
+        EXPECT_EQ(f.ActiveChildFrame()->GetObjectId(), chart->GetID());
+        std::string expect = longTitle ? doc->GetTitle() + ":Untitled (chart)" : "Untitled (chart)";
+        EXPECT_EQ(f.ActiveChildFrame()->windowTitle().toStdString(), expect);
+        EXPECT_NE(f.TreeBar()->Tree()->FindItem(chart->GetID()), nullptr);
+        frame.reset();
+        SetViewHost(&env.views);
+    }
+    // Cancel makes nothing.
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = f.NewDocument();
+    env.ui.names.push_back("\x1b");
+    f.RouteCommand(kIdNewChart);
+    EXPECT_EQ(doc->GetRootFolder().FindByName("Untitled", false), nullptr);
+}
+
+TEST_F(MainFrameTest, UndoRedoTextsFollowRenameAndSave) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    auto text = [&](uint32_t id) { return f.QueryCommand(id); };
+    EXPECT_FALSE(text(kIdEditUndo).enabled);
+    EXPECT_EQ(text(kIdEditUndo).text, "&Undo");
+    CNamed* tweeter = doc->GetRootFolder().FindByName("Tweeter", false);
+    COperation::Run(std::make_unique<COpRename>(tweeter, "Horn"));
+    CmdUI undo = text(kIdEditUndo);
+    EXPECT_TRUE(undo.enabled);
+    EXPECT_EQ(undo.text, "&Undo Rename\tCtrl+Z");
+    f.RouteCommand(kIdEditUndo);
+    EXPECT_EQ(tweeter->GetName(), "Tweeter");
+    CmdUI redo = text(kIdEditRedo);
+    EXPECT_TRUE(redo.enabled);
+    EXPECT_EQ(redo.text, "&Redo Rename\tCtrl+Y");
+    f.RouteCommand(kIdEditRedo);
+    EXPECT_EQ(tweeter->GetName(), "Horn");
+
+    env.ui.files.push_back(TempPath("speakers.cvd"));
+    f.RouteCommand(kIdFileSave);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(text(kIdEditUndo).text, "&Undo");
+    EXPECT_FALSE(text(kIdEditUndo).enabled);
+    EXPECT_EQ(text(kIdEditRedo).text, "&Redo");
+    f.UpdateCommandUI();
+    EXPECT_EQ(f.Action(kIdEditUndo)->text().toStdString(), "&Undo");
+}
+
+TEST_F(MainFrameTest, SaveCloseAndReopenFromTheWindow) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    doc->GetRootFolder().SetDescription("two-way box");
+    std::string path = TempPath("Two Way.cvd");
+    env.ui.files.push_back(path);
+    ASSERT_TRUE(f.RouteCommand(kIdFileSaveAs));
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(f.RecentFiles().front(), path);
+    EXPECT_EQ(env.settings.GetString("Recent File List", "File1", ""), path);
+    // The root takes the title without its extension.
+    EXPECT_EQ(f.TreeBar()->Tree()->Tree()->topLevelItem(0)->text(0).toStdString(), "Two Way");
+
+    f.RouteCommand(kIdFileClose);
+    Settle();
+    EXPECT_TRUE(f.Documents().empty());
+    EXPECT_EQ(f.TreeBar()->Tree()->GetRoot(), nullptr);
+    EXPECT_EQ(f.TreeBar()->Tree()->Tree()->topLevelItemCount(), 0);
+
+    ASSERT_TRUE(f.RouteCommand(kIdFileMru1));
+    ASSERT_EQ(f.Documents().size(), 1u);
+    CDaxlabDoc* back = f.Documents()[0].get();
+    EXPECT_EQ(back->GetRootFolder().GetDescription(), "two-way box");
+    EXPECT_NE(back->GetRootFolder().FindByName("Woofer", true), nullptr);
+    EXPECT_EQ(f.ActiveChildFrame()->GetObjectId(), 0u);
+    // Opening the same file again only brings its window forward.
+    EXPECT_EQ(f.OpenDocumentFile(path), back);
+    EXPECT_EQ(f.Documents().size(), 1u);
+}
+
+TEST_F(MainFrameTest, ClosingAModifiedProjectAsksAndCancelKeepsIt) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = f.NewDocument();
+    doc->SetModifiedFlag(true);
+    env.ui.answers.push_back(UserInterface::kAnswerCancel);
+    f.RouteCommand(kIdFileClose);
+    Settle();
+    ASSERT_EQ(f.Documents().size(), 1u);
+    ASSERT_EQ(env.ui.messages.size(), 1u);
+    EXPECT_EQ(env.ui.messages[0], "Save changes to Calvtl1?");
+    env.ui.answers.push_back(UserInterface::kAnswerNo);
+    f.RouteCommand(kIdFileClose);
+    Settle();
+    EXPECT_TRUE(f.Documents().empty());
+}
+
+TEST_F(MainFrameTest, TreeCommandsGoToTheTreeOnlyWithFocusAndSelection) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ZcTreeCtrl* tree = f.TreeBar()->Tree();
+    CNamed* tweeter = doc->GetRootFolder().FindByName("Tweeter", false);
+
+    // Without the tree's focus: Delete has no handler in the folder view and stays disabled;
+    // Paste follows the clipboard; Properties belongs to the view.
+    f.ActiveView()->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(tree->IsFocused());
+    tree->SelectId(tweeter->GetID());
+    f.ActiveView()->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(f.QueryCommand(kIdDelete).enabled);
+    EXPECT_FALSE(f.QueryCommand(kIdEditCopy).enabled);
+    EXPECT_FALSE(f.QueryCommand(kIdEditPaste).enabled);
+    EXPECT_TRUE(f.QueryCommand(kIdProperties).enabled);
+    f.RouteCommand(kIdDelete);
+    EXPECT_NE(doc->FindObject(tweeter->GetID()), nullptr);
+
+    tree->Tree()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(tree->IsFocused());
+    EXPECT_TRUE(f.QueryCommand(kIdDelete).enabled);
+    EXPECT_TRUE(f.QueryCommand(kIdEditCopy).enabled);
+    f.RouteCommand(kIdEditCopy);
+    EXPECT_TRUE(env.clipboard.Has(kResourceClipboardFormat));
+    EXPECT_TRUE(f.QueryCommand(kIdEditPaste).enabled);
+    f.RouteCommand(kIdDelete);
+    EXPECT_EQ(doc->FindObject(tweeter->GetID()), nullptr);
+    // Undo from the tree's menu reaches the document through the frame.
+    tree->OnCommand(kIdEditUndo);
+    Settle();
+    EXPECT_NE(doc->FindObject(tweeter->GetID()), nullptr);
+    // Help has no file here: disabled; About is not.
+    EXPECT_FALSE(f.QueryCommand(kIdHelpIndex).enabled);
+    EXPECT_TRUE(f.QueryCommand(kIdAppAbout).enabled);
+}
+
+TEST_F(MainFrameTest, NestedProgressShowsOnlyTheOutermostLevel) {
+    CMainFrame& f = Frame();
+    f.show();
+    QProgressBar* bar = f.ProgressControl();
+    BeginProgress(6076, 100);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(f.MessagePane()->text().toStdString(), "Project tree");
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_EQ(bar->geometry().x(), 100);
+    EXPECT_EQ(bar->geometry().width(), 150);
+    BeginProgress(6143, 50);
+    EXPECT_EQ(f.MessagePane()->text().toStdString(), "Project tree");
+    SetProgress(5);
+    EXPECT_EQ(bar->value(), 0);
+    EndProgress();
+    EXPECT_TRUE(bar->isVisible());
+    SetProgress(40);
+    StepProgress();
+    EXPECT_EQ(bar->value(), 50);
+    EndProgress();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(f.MessagePane()->text().isEmpty());
+    EndProgress();  // unbalanced: ignored
+    EXPECT_EQ(f.ProgressDepth(), 0);
+    BeginProgress(6076, 100000);
+    EXPECT_EQ(bar->maximum(), 65535);
+    EndProgress();
+}
+
+TEST_F(MainFrameTest, ReadoutPanesFormatTheirValues) {
+    LocationReadout r;
+    r.x = 12345;
+    r.equivalent = -2.2e-6f;
+    EXPECT_EQ(LocationPaneText(6204, r).find('.'), std::string::npos);
+    EXPECT_EQ(LocationPaneText(6202, r).back(), 'F');
+    r.equivalent = 1e-3f;
+    EXPECT_EQ(LocationPaneText(6202, r).back(), 'H');
+    r.equivalent = 0;
+    std::string zero = LocationPaneText(6202, r);
+    EXPECT_TRUE(zero.empty() || (zero.back() != 'F' && zero.back() != 'H'));
+    EXPECT_TRUE(LocationPaneText(6205, r).empty());
+}
+
+TEST_F(MainFrameTest, ResourceToolbarFollowsTheActiveViewsType) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    EXPECT_EQ(f.ResourceBarId(), 6119u);  // the folder view
+    CNamed* tweeter = doc->GetRootFolder().FindByName("Tweeter", false);
+    doc->OpenResourceView(tweeter);
+    EXPECT_EQ(f.ResourceBarId(), 6119u);
+    EXPECT_EQ(f.ActiveChildFrame()->GetObjectId(), tweeter->GetID());
+    // The base view shows what it is until the kind has a view of its own.
+    EXPECT_EQ(f.ActiveChildFrame()->windowTitle().toStdString(), "Tweeter (dataset)");
+}
+
+TEST_F(MainFrameTest, FailedImportSaysSoAndLeavesNothing) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = f.NewDocument();
+    doc->SetModifiedFlag(false);
+    int before = doc->GetRootFolder().GetChildCount(true);
+    EXPECT_EQ(ImportFile(*doc, TempPath("absent.frd"), 6), 0u);
+    EXPECT_EQ(doc->GetRootFolder().GetChildCount(true), before);
+    ASSERT_EQ(env.ui.messages.size(), 1u);
+    EXPECT_NE(env.ui.messages[0].find("could not be imported"), std::string::npos);
+    EXPECT_FALSE(doc->IsModified());
+
+    std::string good = TempPath("woofer.frd");
+    std::ofstream(good) << "100 90.5 10\n200 91 5\n400 92 0\n";
+    // Import from a view of a sub-folder still lands in the root, named after the file.
+    CFolder* sub = AddFolder(doc->GetRootFolder(), "Sub");
+    doc->OpenResourceView(sub);
+    env.ui.files.push_back(good);
+    f.RouteCommand(kIdImport);
+    CNamed* imported = doc->GetRootFolder().FindByName("woofer.frd", false);
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->GetType(), kTypeDataSet);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ImportTypeFor(0, "x.frd"), kTypeNetwork);
+    EXPECT_EQ(ImportTypeFor(3, "x.frd"), kTypeGenerator);
+    EXPECT_EQ(ImportTypeFor(-1, "x.WAV"), kTypeGenerator);
+}
+
+TEST_F(MainFrameTest, ViewRenameAndFooter) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    env.app->SetShowPathForTest(1);
+    CNamed* woofer = doc->GetRootFolder().FindByName("Woofer", true);
+    doc->OpenResourceView(woofer);
+    CDaxlabView* view = f.ActiveView();
+    ASSERT_EQ(view->GetObject(), woofer);
+    env.ui.names.push_back("\x1b");
+    f.RouteCommand(kIdRename);
+    EXPECT_EQ(doc->GetUndoCount(), 0u);
+    f.RouteCommand(kIdRename);  // the preset accepted unchanged still records a rename
+    EXPECT_EQ(doc->GetUndoCount(), 1u);
+    std::string footer = view->FooterText();
+    EXPECT_EQ(footer.rfind("Calvenor  Calvtl1  " + woofer->GetFullName() + "  ", 0), 0u) << footer;
+    EXPECT_NE(woofer->GetFullName().find("Drivers"), std::string::npos);
+}
+
+TEST_F(MainFrameTest, RendersTheMainWindowWithASmallProject) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    doc->OpenResourceView(doc->GetRootFolder().FindByName("Tweeter", false));
+    f.resize(1000, 700);
+    f.show();
+    f.TreeBar()->Tree()->Tree()->expandAll();
+    f.UpdateCommandUI();
+    QApplication::processEvents();
+    QImage shot = f.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    std::string out = std::string(CALVENOR_FUZZ_SEEDS) + "/../shell-main-window.png";
+    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
+    EXPECT_TRUE(shot.save(QString::fromStdString(out), "PNG"));
+    EXPECT_EQ(shot.width(), f.width() * shot.devicePixelRatio());
+}
