@@ -60,6 +60,42 @@ TEST(EnclosureModel, LosslessButterworthVentedBox) {
     EXPECT_NEAR(Db(out.frequency[2]), 10.0 * std::log10(1.0 / (1.0 + std::pow(1.5, -8))), 1e-3);
 }
 
+TEST(EnclosureModel, PortWithoutRadiusAndGroupDelay) {
+    const EnclosureDriver drv{30.0, 6.0, 0.35, 0.4, 2.8, 0.05};
+    // A port of radius 0 leaves a nearly closed box.
+    EnclosureBox port = Sealed(0.02);
+    port.hasPort = true;
+    port.portRadius = 0.0;
+    EnclosureResponses a, b;
+    ASSERT_TRUE(ComputeEnclosureModel(drv, Sealed(0.02), 10.0, 5.0, 40, a));
+    ASSERT_TRUE(ComputeEnclosureModel(drv, port, 10.0, 5.0, 40, b));
+    for (int i = 0; i < 40; ++i) EXPECT_NEAR(Db(a.frequency[i]), Db(b.frequency[i]), 1e-3) << i;
+
+    // Group delay: the unwrapped phase change since the first point per hertz. A vented box's
+    // phase turns through more than a whole turn here.
+    EnclosureBox vented = Sealed(0.04);
+    vented.hasPort = true;
+    vented.portRadius = 0.03;
+    vented.portLength = 0.1;
+    vented.portQ = vented.dampingQ = vented.leakageQ = 50.0;
+    const double start = 2.0, step = 0.25;
+    ASSERT_TRUE(ComputeEnclosureModel(drv, vented, start, step, 800, a));
+    double unwrapped = 0.0, prev = a.frequency[0].Phase();
+    int wraps = 0;
+    for (int i = 1; i < 800; ++i) {
+        double d = a.frequency[i].Phase() - prev;
+        if (std::fabs(d) > 180.0) ++wraps;
+        while (d > 180.0) d -= 360.0;
+        while (d < -180.0) d += 360.0;
+        unwrapped += d;
+        prev = a.frequency[i].Phase();
+        EXPECT_NEAR(a.groupDelay[i], unwrapped / (i * step), 1e-9) << i;
+    }
+    EXPECT_GE(wraps, 1);
+    EXPECT_LT(unwrapped, -270.0);
+    EXPECT_EQ(a.groupDelay[0], a.groupDelay[1]);
+}
+
 TEST(EnclosureModel, GridRulesAndDifferenceResponses) {
     const EnclosureDriver drv{30.0, 6.0, 0.35, 0.4, 2.8, 0.05};
     EnclosureResponses out;
