@@ -33,7 +33,8 @@ std::unique_ptr<CNamed> CChart::Duplicate() const {
 
 void CChart::CopyFrom(const CNamed& source) {
     CGraphed::CopyFrom(source);
-    if (const auto* other = dynamic_cast<const CGraphed*>(&source); other && other != this)
+    // A chart resource always keeps a chart.
+    if (const auto* other = dynamic_cast<const CGraphed*>(&source); other && other != this && other->GetChartObject())
         SetChart(other->GetChartObject());
 }
 

@@ -90,6 +90,28 @@ TEST_F(QtDrawContextTest, FillsRectanglesAndClipping) {
     EXPECT_EQ(img.pixel(12, 8), kBackground);
 }
 
+TEST_F(QtDrawContextTest, ArcsRunCounterclockwiseFromStartToEnd) {
+    QImage img = Canvas(30, 30);
+    {
+        QtDrawContext dc(img);
+        dc.SetPen({RGBColour(0, 0, 0), 1, kPenSolid});
+        // The quarter from three o'clock up to twelve o'clock.
+        dc.Arc({0, 0, 21, 21}, {20, 10}, {10, 0});
+        dc.SetBrush({RGBColour(255, 0, 0), false});
+        dc.Ellipse({22, 22, 29, 29});
+    }
+    int upperRight = 0, elsewhere = 0;
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 21; ++x) {
+            if (img.pixel(x, y) == kBackground) continue;
+            (x >= 10 && y <= 10 ? upperRight : elsewhere)++;
+        }
+    EXPECT_GT(upperRight, 10);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(img.pixel(25, 25), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(29, 25), kBackground);
+}
+
 TEST_F(QtDrawContextTest, TextIsMeasuredAndTurnedTextRunsUpward) {
     QImage img = Canvas(60, 120);
     DrawSize size;

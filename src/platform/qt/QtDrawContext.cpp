@@ -32,6 +32,15 @@ QtDrawContext::QtDrawContext(QImage& image)
     ApplyBrush();
 }
 
+QtDrawContext::Device QtDrawContext::DescribeDevice(const QPaintDevice& device, bool printing) {
+    Device d;
+    d.bounds = {0, 0, device.width(), device.height()};
+    d.dpiX = device.logicalDpiX() > 0 ? device.logicalDpiX() : 96;
+    d.dpiY = device.logicalDpiY() > 0 ? device.logicalDpiY() : 96;
+    d.printing = printing;
+    return d;
+}
+
 QtDrawContext::~QtDrawContext() {
     if (m_ownPainter) m_ownPainter->end();
 }
@@ -119,16 +128,9 @@ std::optional<DrawFont> QtDrawContext::MakeFont(const DrawFont& wanted) {
     return wanted;
 }
 
-void QtDrawContext::SetClip(const DrawRect& r) {
-    m_clipped = true;
-    m_clip = QRect(r.left, r.top, r.Width(), r.Height());
-    m_painter->setClipRect(m_clip);
-}
+void QtDrawContext::SetClip(const DrawRect& r) { m_painter->setClipRect(QRect(r.left, r.top, r.Width(), r.Height())); }
 
-void QtDrawContext::ClearClip() {
-    m_clipped = false;
-    m_painter->setClipping(false);
-}
+void QtDrawContext::ClearClip() { m_painter->setClipping(false); }
 
 void QtDrawContext::MoveTo(int x, int y) { m_at = {x, y}; }
 

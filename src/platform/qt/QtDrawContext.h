@@ -21,6 +21,9 @@ public:
         DrawSize windowExtent;  // zero: the bounds' size
     };
 
+    // The facts of a widget, printer or picture that a painter draws on.
+    static Device DescribeDevice(const QPaintDevice& device, bool printing);
+
     // Draws through `painter` (borrowed; it must stay active while this context is used).
     QtDrawContext(QPainter& painter, const Device& device);
     // Draws on `image`, taking its size and resolution.
@@ -78,7 +81,5 @@ private:
     Colour m_textColour = 0;
     bool m_transparent = false;
     DrawPoint m_at;
-    bool m_clipped = false;
-    QRect m_clip;
     std::vector<std::pair<bool, QRegion>> m_textClips;
 };
