@@ -1,0 +1,130 @@
+#include "datasets/OpFilter.h"
+
+#include <cmath>
+
+#include "core/Progress.h"
+#include "datasets/DataSet.h"
+#include "datasets/DatasetDialogs.h"
+#include "datasets/DatasetStrings.h"
+#include "resources/Strings.h"
+
+namespace {
+
+CFilterDialogs* g_filterDialogs = nullptr;
+
+constexpr uint32_t kFilterName = 4015;
+constexpr uint32_t kBandOrder = 6032;
+
+}  // namespace
+
+CFilterDialogs* GetFilterDialogs() { return g_filterDialogs; }
+void SetFilterDialogs(CFilterDialogs* dialogs) { g_filterDialogs = dialogs; }
+
+std::string CheckFilterChoice(const FilterInfo& v) {
+    const bool band = v.type == kBandPass || v.type == kBandStop;
+    if (band && !(v.frequency1 < v.frequency2)) return LoadString(kBandOrder);
+    return {};
+}
+
+COpFilter::COpFilter(CNamed* target) : COpModify(target) {
+    const FilterInfo info = LoadDialogRecord<FilterInfo>(kFilterRecord);
+    Shape = info.shape;
+    Type = info.type;
+    Order = info.order;
+    Frequency1 = info.frequency1;
+    Frequency2 = info.frequency2;
+    Ripple = info.ripple;
+}
+
+uint32_t COpFilter::GetNameID() const { return kFilterName; }
+
+int COpFilter::QueryParameters() {
+    CFilterDialogs* dialogs = GetFilterDialogs();
+    if (!dialogs) return 2;
+    FilterDialog d;
+    d.values.shape = Shape;
+    d.values.type = Type;
+    d.values.order = Order;
+    d.values.frequency1 = Frequency1;
+    d.values.frequency2 = Frequency2;
+    d.values.ripple = Ripple;
+    const int r = dialogs->Filter(d);
+    if (r != 1) return r;
+    d.values.reserved = 0;
+    Shape = d.values.shape;
+    Type = d.values.type;
+    Order = d.values.order;
+    Frequency1 = d.values.frequency1;
+    Frequency2 = d.values.frequency2;
+    Ripple = d.values.ripple;
+    WriteDialogRecord(kFilterRecord, &d.values, sizeof d.values);
+    return 1;
+}
+
+void COpFilter::Design() {
+    m_design.shape = Shape;
+    m_design.type = Type;
+    m_design.order = Order;
+    m_design.frequency1 = Frequency1;
+    m_design.frequency2 = Frequency2;
+    m_design.ripple = Ripple;
+    m_design.Design();
+}
+
+bool COpFilter::CanFilterTime(const CDataSet& data) const {
+    const double step = data.GetXStep();
+    if (!(step > 0) || !std::isfinite(step)) return false;
+    const double nyquist = 500.0 / step;  // the step is in ms
+    auto usable = [nyquist](double f) { return f > 0 && f < nyquist; };
+    switch (Type) {
+        case kLowPass: return usable(Frequency1);
+        case kHighPass: return usable(Frequency2);
+        default: return usable(Frequency1) && usable(Frequency2);
+    }
+}
+
+int COpFilter::Perform() {
+    CDataSet* data = GetTargetDataSet();
+    if (!data) return 1;
+    if (data->GetCount() == 0) return 0;
+    const bool known = Shape >= kShapeBessel && Shape <= kShapeChebychev && Type >= kLowPass && Type <= kBandStop &&
+                       Order >= kMinFilterOrder && Order <= kMaxFilterOrder;
+    if (!known || !std::isfinite(Frequency1) || !std::isfinite(Frequency2) || !std::isfinite(Ripple)) return 1;
+    const bool time = data->GetDomain() == DatasetDomain::Time;
+    if (time && !CanFilterTime(*data)) return 1;
+    CProgressGuard progress(dsstr::kProgressFiltering, 100);
+    Design();
+    SetProgress(10);
+    if (time) FilterTime(*data);
+    else FilterSpectrum(*data);
+    return 0;
+}
+
+void COpFilter::FilterTime(CDataSet& data) {
+    m_design.MakeSections();
+    m_design.MapSections(data.GetXStep() * 0.001);
+    const int64_t points = data.GetCount();
+    const int64_t sections = static_cast<int64_t>(m_design.sections.size());
+    for (int64_t k = 0; k < sections; ++k) {
+        CFilterSection& section = m_design.sections[static_cast<size_t>(k)];
+        // Each section filters the stored output of the one before.
+        for (int64_t j = 0; j < points; ++j) {
+            const int i = static_cast<int>(j);
+            const double y = CIirDesign::Step(section, data.GetAmplitude(i, 1));
+            data.SetPoint(i, y, 0.0);
+            if (j % 100 == 0) SetProgress(static_cast<int>((j + points * k) * 90 / (points * sections) + 10));
+        }
+    }
+}
+
+void COpFilter::FilterSpectrum(CDataSet& data) {
+    const int points = data.GetCount();
+    for (int i = 0; i < points; ++i) {
+        const double f = data.GetX(i);
+        float re = 0, im = 0;
+        data.GetComplexAt(f, re, im);
+        const CComplex v = CComplex(re, im) * m_design.AnalogResponse(f, Frequency1, Frequency2);
+        data.SetComplex(i, v.Re(), v.Im());
+        if (i % 100 == 0) SetProgress(static_cast<int>(10 + int64_t{90} * i / points));
+    }
+}
