@@ -246,14 +246,24 @@ void CMainFrame::OnSubWindowActivated() {
     if (view) view->OnActivateView(true);
     CNamed* r = view ? view->GetObject() : nullptr;
     BuildMenus(f ? TemplateMenuForType(r ? r->GetType() : kTypeFolder) : 128);
-    m_treeBar->OnUpdateCmdUI(ActiveDocument());
+    CDaxlabDoc* doc = ActiveDocument();
+    m_treeBar->OnUpdateCmdUI(doc);
+    // The tree's first fill names the root after the document: the titles follow.
+    if (doc) {
+        for (CChildFrame* frame : FramesOf(*doc)) {
+            if (CNamed* res = doc->FindObject(frame->GetObjectId())) {
+                frame->SetObject(frame->GetObjectId(), doc->GetFrameTitle(*res));
+            }
+        }
+    }
 }
 
 void CMainFrame::UpdateAllViews(CDaxlabDoc& doc, void* sender, uint32_t id, void* hint) {
     if (&doc == ActiveDocument()) m_treeBar->UpdateTree(&doc, id, hint);
     for (CChildFrame* f : FramesOf(doc)) {
-        if (id != 0 && f->GetObjectId() == id) {
-            if (CNamed* r = doc.FindObject(id)) f->SetObject(id, doc.GetFrameTitle(*r));
+        // Titles follow renames (a full rebuild renames the root after the document).
+        if (id == 0 || f->GetObjectId() == id) {
+            if (CNamed* r = doc.FindObject(f->GetObjectId())) f->SetObject(f->GetObjectId(), doc.GetFrameTitle(*r));
         }
         if (CDaxlabView* v = f->GetView()) v->OnUpdate(static_cast<CDaxlabView*>(sender), id, hint);
     }
@@ -271,7 +281,7 @@ int CMainFrame::OpenResourceView(CDaxlabDoc& doc, CNamed& resource) {
     CDaxlabView* view = CreateViewForType(resource.GetType(), &doc);
     frame->SetView(view);
     m_mdi->addSubWindow(frame);
-    frame->resize(520, 360);
+    frame->resize(600, 420);
     frame->show();
     m_mdi->setActiveSubWindow(frame);
     // Under a platform without activation the signal may not come: do its work here.
@@ -485,7 +495,7 @@ bool CMainFrame::DocCommand(CDaxlabDoc& doc, uint32_t id) {
                 frame->SetObject(r->GetID(), doc.GetFrameTitle(*r));
                 frame->SetView(CreateViewForType(r->GetType(), &doc));
                 m_mdi->addSubWindow(frame);
-                frame->resize(520, 360);
+                frame->resize(600, 420);
                 frame->show();
             }
             return true;
@@ -737,8 +747,14 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void CMainFrame::dropEvent(QDropEvent* e) {
-    for (const QUrl& url : e->mimeData()->urls()) {
-        if (url.isLocalFile()) OpenDocumentFile(url.toLocalFile().toStdString());
-    }
+    OpenDroppedFiles(*e->mimeData());
     e->acceptProposedAction();
+}
+
+int CMainFrame::OpenDroppedFiles(const QMimeData& mime) {
+    int opened = 0;
+    for (const QUrl& url : mime.urls()) {
+        if (url.isLocalFile() && OpenDocumentFile(url.toLocalFile().toStdString())) ++opened;
+    }
+    return opened;
 }

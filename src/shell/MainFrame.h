@@ -25,6 +25,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QMimeData;
 class QPrinter;
 class QProgressBar;
 class QToolBar;
@@ -102,6 +103,8 @@ public:
     CLocationBar* LocationBar() const { return m_locationBar; }
     QMdiArea* MdiArea() const { return m_mdi; }
     QPrinter& Printer();
+    // Opens every local file of a drop on the window as a project; answers how many opened.
+    int OpenDroppedFiles(const QMimeData& mime);
     void SaveBarState();
     void LoadBarState();
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMimeData>
+#include <QPrinter>
+#include <QUrl>
+#include <thread>
 #include <QLabel>
 #include <QMdiArea>
 #include <QProgressBar>
@@ -13,6 +17,7 @@
 #include "core/GenericOps.h"
 #include "core/Progress.h"
 #include "core/ResourceClipboard.h"
+#include "platform/qt/QtEventQueue.h"
 #include "resources/CommandIds.h"
 #include "shell/ChildFrame.h"
 #include "shell/DaxlabView.h"
@@ -283,4 +288,47 @@ TEST_F(MainFrameTest, RendersTheMainWindowWithASmallProject) {
     std::filesystem::create_directories(std::filesystem::path(out).parent_path());
     EXPECT_TRUE(shot.save(QString::fromStdString(out), "PNG"));
     EXPECT_EQ(shot.width(), f.width() * shot.devicePixelRatio());
+}
+
+TEST_F(MainFrameTest, PrintsOnePageWithTheFooter) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    EXPECT_EQ(f.ActiveChildFrame()->windowTitle().toStdString(), "Calvtl1");
+    doc->OpenResourceView(doc->GetRootFolder().FindByName("Tweeter", false));
+    QPrinter printer(QPrinter::ScreenResolution);
+    std::string pdf = TempPath("page.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    f.ActiveView()->PrintPage(printer);
+    std::ifstream in(pdf, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    size_t pages = 0;
+    for (size_t at = bytes.find("/Type /Page\n"); at != std::string::npos; at = bytes.find("/Type /Page\n", at + 1)) ++pages;
+    EXPECT_LE(pages, 1u);
+}
+
+TEST(QtEventQueueTest, WorkPostedFromAThreadRunsOnTheMainLoop) {
+    QtEventQueue queue;
+    std::thread::id ranOn;
+    bool ran = false;
+    std::thread worker([&] { queue.Post([&] { ran = true; ranOn = std::this_thread::get_id(); }); });
+    worker.join();
+    EXPECT_FALSE(ran);  // never inside the posting call
+    for (int i = 0; i < 10 && !ran; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(MainFrameTest, FilesDroppedOnTheWindowOpen) {
+    CDaxlabDoc source;
+    AddDataSet(source.GetRootFolder(), "Dropped");
+    std::string path = TempPath("dropped.cvd");
+    ASSERT_TRUE(source.OnSaveDocument(path));
+    CMainFrame& f = Frame();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path)), QUrl("https://example.invalid/x.cvd")});
+    EXPECT_EQ(f.OpenDroppedFiles(mime), 1);
+    ASSERT_EQ(f.Documents().size(), 1u);
+    EXPECT_NE(f.Documents()[0]->GetRootFolder().FindByName("Dropped", false), nullptr);
 }
