@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "measure/MeasureKinds.h"
-#include "measure/MeasureFixture.h"
+#include "measure/DistortionOps.h"
+#include "measure/JigCalc.h"
+#include "MeasureFixture.h"
 
 namespace {
 
@@ -56,6 +58,178 @@ TEST_F(MeasureTest, ResistorMeasuresAsFlatFreeAirImpedanceAtAnyLatency) {
     doc->OnEditUndo();
     EXPECT_EQ(DataSetNamed("Woofer.Free Air"), nullptr);
     EXPECT_EQ(driver->FreeAirId, savedId);  // the link stays as written
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeasureTest, DriverModelShowsItsResonance) {
+    MeasureSettings m = Measure();
+    m.sampleSize = 65536;
+    m.seriesResistance = 0;
+    SetMeasure(m);
+    card.rig.referenceResistor = m.referenceResistor;
+    const double re = 6, le = 0.5e-3, fs = 40, qms = 4, qes = 0.5;
+    card.impedance = [=](double f) {
+        std::complex<double> motional = re * qms / qes / std::complex<double>(1.0, qms * (f / fs - fs / f));
+        return std::complex<double>(re, 2 * kPi * f * le) + motional;
+    };
+    CDriver* driver = Add<CDriver>("Driver");
+    ASSERT_TRUE(Measure(std::make_unique<COpMsrFreeAir>(driver, runner->Window())));
+    CDataSet* z = DataSetNamed("Driver.Free Air");
+    ASSERT_NE(z, nullptr);
+    // One period with a silent lead-in leaves the resonant load's bins noisy by some
+    // percent; the curve averaged over eleven bins (inside the resonance) is not.
+    auto smoothed = [z](int i) {
+        double sum = 0;
+        for (int k = i - 5; k <= i + 5; ++k) sum += z->GetAmplitude(k, 1);
+        return sum / 11;
+    };
+    int peak = 5;
+    for (int i = 5; i + 5 < z->GetCount() && z->GetX(i) < 1000; ++i)
+        if (smoothed(i) > smoothed(peak)) peak = i;
+    EXPECT_NEAR(z->GetX(peak), fs, z->GetXStep());
+    // Re (1 + Qms / Qes) at the peak, as the same average of the true curve shows it.
+    double truth = 0;
+    for (int k = peak - 5; k <= peak + 5; ++k) truth += std::abs(card.impedance(z->GetX(k))) / 11;
+    EXPECT_NEAR(std::abs(card.impedance(fs)), re * (1 + qms / qes), 0.01);
+    EXPECT_NEAR(smoothed(peak), truth, 0.02 * truth);
+    EXPECT_NEAR(z->GetAmplitudeAt(1000, 1), std::abs(card.impedance(z->GetX(z->IndexOf(1000)))), 0.05);
+}
+
+// The channel difference measured through a loop cable cancels the inputs' mismatch.
+TEST_F(MeasureTest, LoopCalibrationCancelsTheInputMismatch) {
+    card.rig.wiring = SimRig::kDirect;
+    card.response = [](double) { return std::complex<double>(1.0, 0.0); };
+    card.leftGain = 1.0;
+    card.rightGain = 0.8;
+    ASSERT_TRUE(Measure(std::make_unique<COpMsrCalLoop>(Measurement(), runner->Window())));
+    CDataSet* calib = DataSetNamed("Measurement.Calib");
+    ASSERT_NE(calib, nullptr);
+    EXPECT_EQ(doc->GetChannelDifferenceId(), calib->GetID());
+
+    CDriver* driver = Add<CDriver>("Wire");
+    ASSERT_TRUE(Measure(std::make_unique<COpMsrFrequency>(driver, runner->Window())));
+    CDataSet* response = DataSetNamed("Wire.Frequency");
+    ASSERT_NE(response, nullptr);
+    ASSERT_EQ(response->GetMode(), AmplitudeMode::Db20Log);
+    int checked = 0;
+    for (int i = 0; i < response->GetCount(); ++i) {
+        if (response->GetX(i) < 20 || response->GetX(i) > 15000) continue;
+        ASSERT_NEAR(response->GetAmplitude(i), 0.0, 0.05) << response->GetX(i);
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST_F(MeasureTest, JigCalibrationFindsTheTrueResistors) {
+    card.rig.referenceResistor = 10.4;
+    card.rig.seriesResistance = 0.13;
+    const MeasureSettings before = Measure();  // nominal 10 ohms
+    std::vector<float> known{4.0f, 8.0f, 16.0f}, measured;
+    for (float k : known) {
+        Resistor(k);
+        ASSERT_TRUE(Measure(std::make_unique<COpMsrCalImpedance>(Measurement(), runner->Window())));
+        measured.push_back(Measure().seriesResistance);
+        MeasureSettings restore = Measure();
+        restore.seriesResistance = before.seriesResistance;
+        SetMeasure(restore);
+    }
+    float reference = 0, series = 0;
+    ASSERT_TRUE(FitJig(known, measured, before.referenceResistor, reference, series));
+    EXPECT_NEAR(reference, 10.4, 10.4 * 0.005);
+    EXPECT_NEAR(series, 0.13, 0.13 * 0.005);
+}
+
+// With the default channels the large resistor feeds the data (left) input and the short
+// the reference (right): the card's input resistance comes out as it is.
+TEST_F(MeasureTest, InputImpedanceCalibrationMeasuresTheCardInput) {
+    card.rig.wiring = SimRig::kInputTest;
+    card.rig.testResistor = 10000;
+    card.rig.inputResistance = 47000;
+    card.rig.inputCapacitance = 100e-12;
+    MeasureSettings m = Measure();
+    m.referenceResistor = 10000;
+    m.seriesResistance = 0.2f;
+    SetMeasure(m);
+    ASSERT_TRUE(Measure(std::make_unique<COpMsrCalBoard>(Measurement(), runner->Window())));
+    MeasureSettings after = Measure();
+    EXPECT_NEAR(after.inputResistance, 47000, 47000 * 0.01);
+    EXPECT_GT(after.inputCapacitance, 0);
+    EXPECT_TRUE(std::isfinite(after.inputCapacitance));
+}
+
+TEST_F(MeasureTest, PassiveComponentsAreClassifiedAndValued) {
+    struct Case {
+        const char* what;
+        int kind;
+        double value;
+        std::function<std::complex<double>(double)> z;
+    };
+    const Case cases[] = {
+        {"4.7 uF", 0, 4.7e-6, [](double f) { return std::complex<double>(0, -1 / (2 * kPi * f * 4.7e-6)); }},
+        {"1 mH", 1, 1e-3, [](double f) { return std::complex<double>(0, 2 * kPi * f * 1e-3); }},
+        {"8.2 ohm", 2, 8.2, [](double) { return std::complex<double>(8.2, 0); }},
+    };
+    MeasureSettings m = Measure();
+    m.seriesResistance = 0;
+    SetMeasure(m);
+    card.rig.referenceResistor = m.referenceResistor;
+    CGenerator* target = Add<CGenerator>("Jig");
+    for (const Case& c : cases) {
+        card.impedance = c.z;
+        auto op = std::make_unique<COpMsrPassive>(target, runner->Window());
+        COpMsrPassive* raw = op.get();
+        PassiveResult shown;
+        SetPassiveResultViewer([&shown](const PassiveResult& r) { shown = r; });
+        ASSERT_TRUE(Measure(std::move(op))) << c.what;
+        ASSERT_TRUE(raw->HasResult) << c.what;
+        EXPECT_EQ(raw->Result.kind, c.kind) << c.what;
+        EXPECT_NEAR(raw->Result.value, c.value, c.value * 0.02) << c.what;
+        EXPECT_EQ(shown.kind, c.kind);
+    }
+    SetPassiveResultViewer(nullptr);
+}
+
+TEST_F(MeasureTest, HarmonicAndIntermodulationDistortion) {
+    card.rig.wiring = SimRig::kDirect;
+    card.a2 = 0.1;
+    card.a3 = 0.2;
+    CGenerator* target = Add<CGenerator>("Amp");
+
+    // The fundamental on a bin of the 16384-point transform at 22050/s.
+    const double f = 743 * 22050.0 / 16384;
+    auto op = std::make_unique<COpMsrDistortion>(target, runner->Window());
+    MsrDistortionInfo p;
+    p.Style = 0;
+    p.Frequency = static_cast<float>(f);
+    p.Power = 1;
+    p.VolumePerWatt = 100;
+    op->SetParams(p);
+    ASSERT_TRUE(Measure(std::move(op)));
+    CDataSet* hd = DataSetNamed("Amp.Harmonic Distortion");
+    ASSERT_NE(hd, nullptr);
+    const double a = card.LeftVolume() / 65535.0 * 32767 / 32768;
+    const double h1 = a + 3 * card.a3 * a * a * a / 4;
+    EXPECT_NEAR(hd->GetMaximumIn(1, 1.98 * f, 2.02 * f), 100 * card.a2 * a * a / 2 / h1, 0.02);
+    EXPECT_NEAR(hd->GetMaximumIn(1, 2.98 * f, 3.02 * f), 100 * card.a3 * a * a * a / 4 / h1, 0.02);
+
+    // Two tones near 19 and 20 kHz, both and their difference on bins of the 32768-point
+    // transform at 44100/s.
+    card.a3 = 0;
+    const double df = 44100.0 / 32768;
+    auto im = std::make_unique<COpMsrIntermod>(target, runner->Window());
+    MsrIntermodInfo tones;
+    tones.Frequency1 = static_cast<float>(14000 * df);
+    tones.Frequency2 = static_cast<float>(14800 * df);
+    im->SetParams(tones);
+    ASSERT_TRUE(Measure(std::move(im)));
+    CDataSet* imd = DataSetNamed("Amp.Intermodulation Distortion");
+    ASSERT_NE(imd, nullptr);
+    // Each tone has half the peak: the difference tone is a2 (A/2)^2, in percent of A/2.
+    const double tone = card.LeftVolume() / 65535.0 * 32767 / 32768 / 2;
+    EXPECT_NEAR(imd->GetMaximumIn(1, 790 * df, 810 * df), 100 * card.a2 * tone, 0.05);
 }
 
 }  // namespace

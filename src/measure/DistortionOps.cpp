@@ -1,0 +1,281 @@
+#include "measure/DistortionOps.h"
+
+#include <cmath>
+
+#include "core/DaxlabApp.h"
+#include "core/DaxlabDoc.h"
+#include "core/GenericOps.h"
+#include "datasets/AnalysisOps.h"
+#include "datasets/DataSet.h"
+#include "measure/Generator.h"
+#include "measure/MeasureStrings.h"
+#include "platform/NumericCast.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+const char* const kHarmonicNames[4] = {".2nd Harmonic", ".3rd Harmonic", ".4th Harmonic", ".Upper Harmonic"};
+
+PassiveResultViewer& Viewer() {
+    static PassiveResultViewer viewer;
+    return viewer;
+}
+
+int32_t RateFor(double top, double factor) {
+    return top * factor < 11025 ? 11025 : top * factor < 22050 ? 22050 : 44100;
+}
+
+// Replaces the "Measurement" generator's contents by an edited copy, undoably.
+void EditGenerator(COpGroup& group, CGenerator* g, const std::function<void(CGenerator&)>& change) {
+    if (!g) return;
+    std::unique_ptr<CNamed> copy = g->Duplicate();
+    auto* edited = static_cast<CGenerator*>(copy.get());
+    change(*edited);
+    group.AddAndDo(std::make_unique<COpEdit>(g, std::move(copy)));
+}
+
+double Linear(const CDataSet& s, double stored) { return AmplitudeToLinear(stored, s.GetModeValue()); }
+
+}  // namespace
+
+void SetPassiveResultViewer(PassiveResultViewer viewer) { Viewer() = std::move(viewer); }
+
+// ---- Harmonic distortion
+
+COpMsrDistortion::COpMsrDistortion(CNamed* target, SoundCallback window) : COpMeasure(target, std::move(window)) {
+    m_nameId = 4023;
+    // The sequence's size and rate play no part here.
+    m_refusal = 0;
+    DistortionParams.LogRange = 1;
+    DistortionParams.Style = 0;
+    DistortionParams.Points = 0;
+    DistortionParams.Power = 0;
+    DistortionParams.Frequency = 1000.0f;
+    DistortionParams.StartFrequency = 1000.0f;
+    DistortionParams.EndFrequency = 5000.0f;
+    DistortionParams.VolumePerWatt = 1.0f;
+    DistortionParams.StartPower = 0.05f;
+    DistortionParams.EndPower = 5.0f;
+    StepCount = 12;
+    Settings.dataType = 0;
+    EditGenerator(*this, GetGenerator(), [](CGenerator& copy) {
+        copy.SetSine(1000.0f, 0.0f);
+        copy.SetSampleRate(22050);
+    });
+    Settings.playSeconds = Settings.recordSeconds = static_cast<float>(32000.0 / 22050.0);
+}
+
+void COpMsrDistortion::SetParams(const MsrDistortionInfo& p) {
+    CGenerator* g = GetGenerator();
+    DistortionParams = p;
+    double top;
+    if (p.Style == 1) {
+        if (g) g->SetSine(p.StartFrequency, 0.0f);
+        top = p.EndFrequency;
+        if (!(p.StartFrequency > 0)) top = 0;
+    } else {
+        if (g) g->SetSine(p.Frequency, 0.0f);
+        top = p.Frequency;
+    }
+    // A fundamental of 0 Hz has no harmonics and no play time.
+    if (!(top > 0) || !std::isfinite(top)) {
+        m_refusal = kStrBadDistortionFrequency;
+        return;
+    }
+    const int32_t rate = RateFor(top, 14);
+    if (g) g->SetSampleRate(rate);
+    StepCount = p.Points;
+    double play = 16000.0 / rate;
+    if (play * top < 10) play = 10 / top;
+    Settings.playSeconds = static_cast<float>(play);
+    Settings.recordSeconds = static_cast<float>(play + 0.04);
+    Settings.volume = p.VolumePerWatt * (p.Style == 2 ? p.StartPower : p.Power) * 0.5f;
+}
+
+CDataSet* COpMsrDistortion::Harmonic(int k) const {
+    CNamed* target = GetTarget();
+    if (!target || !HarmonicSets[k]) return nullptr;
+    return dynamic_cast<CDataSet*>(target->FindById(HarmonicSets[k]));
+}
+
+void COpMsrDistortion::AnalyseHarmonics(const CDataSet& s, double f) {
+    if (s.GetCount() == 0) return;
+    const double fundamental = 0.01 * Linear(s, s.GetMaximum(1));
+    if (!(fundamental > 0) || !std::isfinite(fundamental)) return;
+    const double top = s.GetMaximum(0);
+    auto append = [this](int k, double percent) {
+        CDataSet* d = Harmonic(k);
+        if (!d) return;
+        d->AppendPoint(std::isfinite(percent) ? SaturatingCast<int32_t>(percent * 1000) : 0, 0);
+    };
+    for (int k = 2; k <= 4; ++k) {
+        // A harmonic above half the sample rate is not in the spectrum: nothing of it is
+        // measured (the point keeps the step's place on the frequency axis).
+        if (k * f > top) {
+            append(k - 2, 0.0);
+            continue;
+        }
+        double a = Linear(s, s.GetMaximumIn(1, 0.98 * k * f, 1.02 * k * f));
+        append(k - 2, a / fundamental);
+    }
+    double sum = 0;
+    for (int n = 5; n * f <= top && f > 0; ++n) sum += Linear(s, s.GetMaximumIn(1, 0.98 * n * f, 1.02 * n * f));
+    append(3, sum / fundamental);
+}
+
+int COpMsrDistortion::OnRecordingDone() {
+    int r = ProcessRecording();
+    CNamed* target = GetTarget();
+    const MsrDistortionInfo& p = DistortionParams;
+    if (p.Style != 0 && HarmonicSets[0] == 0 && target) {
+        for (int k = 0; k < 4; ++k) {
+            auto find = std::make_unique<COpFindOrCreate>(target, target->GetName() + kHarmonicNames[k], kTypeDataSet);
+            COpFindOrCreate* raw = find.get();
+            if (AddAndDo(std::move(find)) == kOpDone) HarmonicSets[k] = raw->GetResultId();
+            if (CDataSet* d = Harmonic(k)) {
+                d->SetPointCounts(0, 0);
+                d->SetDomain(DatasetDomain::Frequency);
+                d->SetMode(AmplitudeMode::Volts);
+                d->SetXStart(p.StartFrequency);
+                d->SetXStep((p.EndFrequency - p.StartFrequency) / static_cast<float>(StepCount));
+            }
+        }
+    }
+    if (p.Style == 0) {
+        CDataSet* spectrum = GetResult(kSlotDataSpectrum);
+        if (r == 0 && spectrum) {
+            auto d = std::make_unique<COpCalcDistortion>(spectrum);
+            d->SetSource(target);
+            d->Fundamental = p.Frequency;
+            COpCalcDistortion* raw = d.get();
+            if (AddAndDo(std::move(d)) == kOpDone) ResultIds[kSlotSaved] = raw->GetResultId();
+        }
+        return r;
+    }
+    CGenerator* g = GetGenerator();
+    const double span = static_cast<double>(p.EndFrequency) - p.StartFrequency;
+    CDataSet* spectrum = r == 0 ? GetResult(kSlotDataSpectrum) : nullptr;
+    if (p.Style == 1) {
+        if (spectrum) AnalyseHarmonics(*spectrum, p.StartFrequency + span * StepIndex / StepCount);
+        double next = p.StartFrequency + span * (StepIndex + 1) / StepCount;
+        if (g) g->SetSine(static_cast<float>(next), 0.0f);
+        double play = 16000.0 / (g && g->sampleRate > 0 ? g->sampleRate : 44100);
+        if (next > 0 && play * next < 10) play = 10 / next;
+        Settings.playSeconds = static_cast<float>(play);
+        Settings.recordSeconds = static_cast<float>(play + 0.04);
+    } else {
+        if (spectrum) AnalyseHarmonics(*spectrum, p.Frequency);
+        Settings.volume = static_cast<float>(
+            (p.StartPower + (static_cast<double>(p.EndPower) - p.StartPower) * (StepIndex + 1) / StepCount) *
+            p.VolumePerWatt * 0.5);
+    }
+    ++StepIndex;
+    if (StepIndex < StepCount && !Stopped) StartRecording();
+    return r;
+}
+
+// ---- Intermodulation
+
+COpMsrIntermod::COpMsrIntermod(CNamed* target, SoundCallback window) : COpMeasure(target, std::move(window)) {
+    m_nameId = 4023;
+    m_refusal = 0;
+    Settings.dataType = 0;
+    EditGenerator(*this, GetGenerator(), [](CGenerator& copy) { copy.SetTones(19000.0f, 20000.0f); });
+    Settings.playSeconds = Settings.recordSeconds = static_cast<float>(8000.0 / 22050.0);
+}
+
+void COpMsrIntermod::SetParams(const MsrIntermodInfo& p) {
+    IntermodParams = p;
+    CGenerator* g = GetGenerator();
+    if (!(p.Frequency1 > 0) || !(p.Frequency2 > 0)) {
+        m_refusal = kStrBadDistortionFrequency;
+        return;
+    }
+    const int32_t rate = RateFor(p.Frequency2, 2);
+    if (g) {
+        g->SetTones(p.Frequency1, p.Frequency2);
+        g->SetSampleRate(rate);
+    }
+    Settings.playSeconds = static_cast<float>(16000.0 / rate);
+    Settings.recordSeconds = Settings.playSeconds + 0.04f;
+}
+
+int COpMsrIntermod::OnRecordingDone() {
+    int r = ProcessRecording();
+    CDataSet* spectrum = GetResult(kSlotDataSpectrum);
+    if (r == 0 && spectrum) {
+        auto op = std::make_unique<COpCalcIntermod>(spectrum);
+        op->SetSource(GetTarget());
+        op->Fundamental = IntermodParams.Frequency1;
+        COpCalcIntermod* raw = op.get();
+        if (AddAndDo(std::move(op)) == kOpDone) ResultIds[kSlotSaved] = raw->GetResultId();
+    }
+    return r;
+}
+
+// ---- Passive components
+
+bool ClassifyPassive(const CDataSet& z, int a, int e, PassiveResult& result) {
+    const int n = z.GetCount();
+    if (a < 0) a = 0;
+    if (e > n) e = n;
+    if (e <= a) return false;
+    double phase = 0;
+    for (int i = a; i < e; ++i) phase += z.GetPhase(i);
+    phase /= (e - a + 1);
+    result.kind = phase > 30 ? 1 : phase < -30 ? 0 : 2;
+    const int mid = (a + e) / 2;
+    double sv = 0, sr = 0, sw = 0;
+    for (int i = a; i < e; ++i) {
+        double x = z.GetX(i);
+        float re, im;
+        z.GetComplexAt(x, re, im);
+        double w = i <= mid ? i : e - i;
+        double reactive = result.kind == 0 ? -1.0 / (im * x * kTwoPi) : im / (x * kTwoPi);
+        sv += w * reactive;
+        sr += w * re;
+        sw += w;
+    }
+    double value = sv / sw, resistance = sr / sw;
+    if (!std::isfinite(value) || !std::isfinite(resistance)) return false;
+    result.value = static_cast<float>(value);
+    result.resistance = static_cast<float>(resistance);
+    return true;
+}
+
+bool AnalysePassive(const CDataSet& z, float referenceResistor, PassiveResult& result) {
+    const int n = z.GetCount();
+    if (!ClassifyPassive(z, n / 4, 2 * n / 4, result)) return false;
+    if (result.kind != 2) {
+        for (int pass = 0; pass < 3; ++pass) {
+            double fc = result.kind == 1 ? referenceResistor / (result.value * kTwoPi)
+                                         : 1.0 / (referenceResistor * result.value * kTwoPi);
+            if (!std::isfinite(fc)) return false;
+            int d = z.IndexOf(fc) - 100;
+            if (d < 0) d = 0;
+            if (!ClassifyPassive(z, d, d + 200, result)) return false;
+        }
+    }
+    if (result.kind == 2) {
+        result.value = result.resistance;
+        result.resistance = 0;
+    }
+    return true;
+}
+
+COpMsrPassive::COpMsrPassive(CNamed* target, SoundCallback window) : COpMeasure(target, std::move(window)) {
+    m_nameId = 4029;
+    Settings.dataType = 1;
+}
+
+int COpMsrPassive::OnRecordingDone() {
+    int r = ProcessRecording();
+    if (r != 0) return r;
+    CDataSet* z = GetResult(kSlotImpedance);
+    if (!z) return 0;
+    MeasureSettings m;
+    if (CDaxlabApp* app = GetApp()) app->GetMeasureSettings(m);
+    HasResult = AnalysePassive(*z, m.referenceResistor, Result);
+    if (HasResult && Viewer()) Viewer()(Result);
+    return 0;
+}
