@@ -113,7 +113,7 @@ TEST(VentedDesign, NoDesignWhereNoneExists) {
         // A narrow port in a large box: the end correction outweighs the length.
         {"negative port", kDriver, kVentedB4, 7.0, 1.0},
         // Lossy enough that the box-volume denominator is not positive.
-        {"box beyond infinite", kDriver, kVentedB4, 0.5, 5.0},
+        {"box beyond infinite", kDriver, kVentedB4, 1.0, 5.0},
         {"Vas of 0", {30.0, 6.0, 0.35, 0.0}, kVentedB4, 7.0, 5.0},
     };
     for (const Case& c : cases)
