@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ChartTestSupport.h"
 #include "charts/DataLine.h"
@@ -73,6 +74,26 @@ TEST_F(DataLineTest, CrowdedColumnsAreOneBarFromLowestToHighest) {
     for (const auto& r : lines)
         if (r.from.x == r.to.x && r.from.y == 100 && r.to.y == 3) ++fullBars;  // 96 -> row 4, one past
     EXPECT_GT(fullBars, 350);
+}
+
+TEST_F(DataLineTest, StoredRangesThatMakeNoSenseStillFinishDrawing) {
+    // A column walk that would step back (a NaN end maps every point to one column while
+    // the column's end maps nowhere) must still move on.
+    CDataSet* d = AddDataSet("D", DatasetDomain::Time, 0, 1, Ramp(5000));
+    const float nan = std::nanf("");
+    const float ranges[][2] = {{0, nan}, {nan, 100}, {1000, 0}, {0, INFINITY}, {-INFINITY, 10}, {0, 1e-30f}, {-1e30f, 1e30f}};
+    for (const auto& r : ranges)
+        for (int log = 0; log < 2; ++log) {
+            auto c = NewChart();
+            c->AddLine(d->GetID(), false);
+            c->x.autoScale = 0;
+            c->x.logarithmic = log;
+            c->x.minimum = r[0];
+            c->x.maximum = r[1];
+            RecordingDrawContext dc;
+            c->Draw(dc);
+            EXPECT_LE(dc.Of(Op::Line).size(), 3u * 5000u) << r[0] << ".." << r[1];
+        }
 }
 
 TEST_F(DataLineTest, SparsePointsAreJoinedAndClampedToThePlot) {
