@@ -208,39 +208,26 @@ void CSubChart::Draw(DrawContext& dc, const DrawRect* area) {
     // 2.
     if (sets.empty() || sets[0]->GetCount() == 0) return;
     // 3.-5. Automatic scaling.
-    if (x.autoScale) {
-        float mn = 1e20f, mx = -1e20f;
-        for (CDataSet* d : sets) {
-            mn = std::min(mn, d->GetMinimum(0));
-            mx = std::max(mx, d->GetMaximum(0));
-        }
-        if (mx < mn) mx = static_cast<float>(mn + 0.5);
-        if (x.logarithmic && mn <= 1.0f) mn = 1.0f;
-        x.minimum = mn;
-        x.maximum = mx;
-    }
-    if (y.autoScale) {
+    auto scale = [&](CGrid& axis, int kind, int32_t CDataLine::*shown) {
         float mn = 1e20f, mx = -1e20f;
         for (size_t k = 0; k < sets.size(); ++k) {
-            if (!m_lines[k]->showAmplitude) continue;
-            mn = std::min(mn, sets[k]->GetMinimumIn(1, x.minimum, x.maximum));
-            mx = std::max(mx, sets[k]->GetMaximumIn(1, x.minimum, x.maximum));
+            if (shown && !(m_lines[k].get()->*shown)) continue;
+            if (kind == 0) {
+                mn = std::min(mn, sets[k]->GetMinimum(0));
+                mx = std::max(mx, sets[k]->GetMaximum(0));
+            } else {
+                mn = std::min(mn, sets[k]->GetMinimumIn(kind, x.minimum, x.maximum));
+                mx = std::max(mx, sets[k]->GetMaximumIn(kind, x.minimum, x.maximum));
+            }
         }
         if (mx < mn) mx = static_cast<float>(mn + 0.5);
-        y.minimum = mn;
-        y.maximum = mx;
-    }
-    if (anyPhase && y2.autoScale) {
-        float mn = 1e20f, mx = -1e20f;
-        for (size_t k = 0; k < sets.size(); ++k) {
-            if (!m_lines[k]->showPhase) continue;
-            mn = std::min(mn, sets[k]->GetMinimumIn(2, x.minimum, x.maximum));
-            mx = std::max(mx, sets[k]->GetMaximumIn(2, x.minimum, x.maximum));
-        }
-        if (mx < mn) mx = static_cast<float>(mn + 0.5);
-        y2.minimum = mn;
-        y2.maximum = mx;
-    }
+        if (kind == 0 && axis.logarithmic && mn <= 1.0f) mn = 1.0f;
+        axis.minimum = mn;
+        axis.maximum = mx;
+    };
+    if (x.autoScale) scale(x, 0, nullptr);
+    if (y.autoScale) scale(y, 1, &CDataLine::showAmplitude);
+    if (anyPhase && y2.autoScale) scale(y2, 2, &CDataLine::showPhase);
     // 6.
     x.CalcTickSpacing();
     y.CalcTickSpacing();

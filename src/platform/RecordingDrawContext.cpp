@@ -1,83 +1,56 @@
 #include "platform/RecordingDrawContext.h"
 
+RecordingDrawContext::Record& RecordingDrawContext::Add(Op op) {
+    Record rec;
+    rec.op = op;
+    rec.pen = m_pen;
+    rec.brush = m_brush;
+    rec.font = m_font;
+    rec.colour = m_textColour;
+    records.push_back(std::move(rec));
+    return records.back();
+}
+
 std::optional<DrawFont> RecordingDrawContext::MakeFont(const DrawFont& wanted) {
     if (failFonts) return std::nullopt;
     ++fontsMade;
     return wanted;
 }
 
-void RecordingDrawContext::SetClip(const DrawRect& r) {
-    Record rec;
-    rec.op = Op::Clip;
-    rec.rect = r;
-    records.push_back(rec);
-}
+void RecordingDrawContext::SetClip(const DrawRect& r) { Add(Op::Clip).rect = r; }
 
-void RecordingDrawContext::ClearClip() { Record rec;
-    rec.op = Op::Unclip;
-    records.push_back(rec); }
+void RecordingDrawContext::ClearClip() { Add(Op::Unclip); }
 
 void RecordingDrawContext::LineTo(int x, int y) {
-    Record rec;
-    rec.op = Op::Line;
+    Record& rec = Add(Op::Line);
     rec.from = m_at;
     rec.to = {x, y};
-    rec.pen = m_pen;
-    records.push_back(rec);
     m_at = {x, y};
 }
 
 void RecordingDrawContext::FillRect(const DrawRect& r, Colour colour) {
-    Record rec;
-    rec.op = Op::Fill;
+    Record& rec = Add(Op::Fill);
     rec.rect = r;
     rec.colour = colour;
-    records.push_back(rec);
 }
 
-void RecordingDrawContext::Rectangle(const DrawRect& r) {
-    Record rec;
-    rec.op = Op::Rectangle;
-    rec.rect = r;
-    rec.pen = m_pen;
-    rec.brush = m_brush;
-    records.push_back(rec);
-}
+void RecordingDrawContext::Rectangle(const DrawRect& r) { Add(Op::Rectangle).rect = r; }
 
-void RecordingDrawContext::Ellipse(const DrawRect& box) {
-    Record rec;
-    rec.op = Op::Ellipse;
-    rec.rect = box;
-    rec.pen = m_pen;
-    rec.brush = m_brush;
-    records.push_back(rec);
-}
+void RecordingDrawContext::Ellipse(const DrawRect& box) { Add(Op::Ellipse).rect = box; }
 
 void RecordingDrawContext::Arc(const DrawRect& box, DrawPoint start, DrawPoint end) {
-    Record rec;
-    rec.op = Op::Arc;
+    Record& rec = Add(Op::Arc);
     rec.rect = box;
     rec.from = start;
     rec.to = end;
-    rec.pen = m_pen;
-    records.push_back(rec);
 }
 
-void RecordingDrawContext::FocusRect(const DrawRect& r) {
-    Record rec;
-    rec.op = Op::Focus;
-    rec.rect = r;
-    records.push_back(rec);
-}
+void RecordingDrawContext::FocusRect(const DrawRect& r) { Add(Op::Focus).rect = r; }
 
 void RecordingDrawContext::DrawTurnedText(const std::string& text, DrawPoint start) {
-    Record rec;
-    rec.op = Op::TurnedText;
+    Record& rec = Add(Op::TurnedText);
     rec.from = start;
     rec.text = text;
-    rec.font = m_font;
-    rec.colour = m_textColour;
-    records.push_back(rec);
 }
 
 DrawSize RecordingDrawContext::MeasureLine(const std::string& line) {
@@ -86,14 +59,10 @@ DrawSize RecordingDrawContext::MeasureLine(const std::string& line) {
 }
 
 void RecordingDrawContext::TextOutAt(int x, int y, const std::string& line) {
-    Record rec;
-    rec.op = Op::Text;
-    DrawSize s = MeasureLine(line);
+    const DrawSize s = MeasureLine(line);
+    Record& rec = Add(Op::Text);
     rec.rect = {x, y, x + s.cx, y + s.cy};
     rec.text = line;
-    rec.font = m_font;
-    rec.colour = m_textColour;
-    records.push_back(rec);
 }
 
 std::vector<RecordingDrawContext::Record> RecordingDrawContext::Of(Op op) const {

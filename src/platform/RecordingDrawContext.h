@@ -14,11 +14,12 @@ public:
         Op op = Op::Line;
         DrawRect rect;        // Fill, Rectangle, Ellipse, Arc, Focus, Clip; Text: its cell
         DrawPoint from, to;   // Line (to excluded); Arc start and end; TurnedText: from
-        DrawPen pen;          // Line, Rectangle, Ellipse, Arc
-        Colour colour = 0;    // Fill; Text and TurnedText: text colour
-        DrawBrush brush;      // Rectangle, Ellipse
         std::string text;     // Text, TurnedText
-        DrawFont font;        // Text, TurnedText
+        Colour colour = 0;    // Fill: its colour; otherwise the text colour at the call
+        // The objects selected at the call.
+        DrawPen pen;
+        DrawBrush brush;
+        DrawFont font;
     };
 
     explicit RecordingDrawContext(DrawRect bounds = {0, 0, 640, 480}, int dpi = 96, bool printing = false)
@@ -72,6 +73,8 @@ protected:
     void PopTextClip() override {}
 
 private:
+    Record& Add(Op op);
+
     DrawRect m_bounds;
     int m_dpi;
     bool m_printing;

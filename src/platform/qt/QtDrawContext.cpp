@@ -8,12 +8,7 @@
 
 QtDrawContext::QtDrawContext(QPainter& painter, const Device& device)
     : m_painter(&painter), m_device(device) {
-    m_painter->setRenderHint(QPainter::Antialiasing, false);
-    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
-    m_qfont = ToQFont(m_font);
-    m_painter->setFont(m_qfont);
-    ApplyPen();
-    ApplyBrush();
+    Init();
 }
 
 QtDrawContext::QtDrawContext(QImage& image)
@@ -24,6 +19,10 @@ QtDrawContext::QtDrawContext(QImage& image)
     int dy = image.dotsPerMeterY() > 0 ? static_cast<int>(std::lround(image.dotsPerMeterY() * 0.0254)) : 96;
     m_device.dpiX = dx > 0 ? dx : 96;
     m_device.dpiY = dy > 0 ? dy : 96;
+    Init();
+}
+
+void QtDrawContext::Init() {
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
     m_qfont = ToQFont(m_font);

@@ -67,6 +67,7 @@ protected:
     void PopTextClip() override;
 
 private:
+    void Init();
     void ApplyPen();
     void ApplyBrush();
     QFont ToQFont(const DrawFont& f) const;
