@@ -6,8 +6,17 @@
 #include "network/ZpPassive.h"
 
 int SolveComplexSystem(CComplex* a, CComplex* v, int n) {
-    // Gaussian elimination with the largest pivot of each column, then back substitution;
-    // plain double arithmetic keeps the inner loop free of calls.
+    // Gaussian elimination with partial pivoting, then back substitution.
+    // Network matrices are sparse, so each pivot row's non-zero columns are listed once and
+    // only those are updated; plain double arithmetic keeps the inner loops free of calls.
+    // The column list lives on the stack for the orders networks have.
+    int stackColumns[64];
+    std::vector<int> heapColumns;
+    int* columns = stackColumns;
+    if (n > 64) {
+        heapColumns.resize(static_cast<size_t>(n));
+        columns = heapColumns.data();
+    }
     for (int i = 0; i < n; ++i) {
         int pivot = -1;
         double best = 0.0;
@@ -20,6 +29,16 @@ int SolveComplexSystem(CComplex* a, CComplex* v, int n) {
             }
         }
         if (pivot < 0 || !std::isfinite(best)) return 0;
+        // The diagonal is kept while it is within a factor of ten of the largest entry
+        // (threshold pivoting): rows then stay in place and the matrix keeps its sparsity.
+        {
+            const CComplex& d = a[i * n + i];
+            const double m = d.Re() * d.Re() + d.Im() * d.Im();
+            if (pivot != i && m * 100.0 >= best) {
+                pivot = i;
+                best = m;
+            }
+        }
         if (pivot != i) {
             std::swap_ranges(a + pivot * n + i, a + pivot * n + n, a + i * n + i);
             std::swap(v[pivot], v[i]);
@@ -28,9 +47,12 @@ int SolveComplexSystem(CComplex* a, CComplex* v, int n) {
         // 1 / pivot.
         const double pr = row[i].Re(), pi = row[i].Im();
         const double ir = pr / best, ii = -pi / best;
+        int count = 0;
         for (int c = i + 1; c < n; ++c) {
             const double re = row[c].Re(), im = row[c].Im();
+            if (re == 0.0 && im == 0.0) continue;
             row[c].Set(re * ir - im * ii, re * ii + im * ir);
+            columns[count++] = c;
         }
         {
             const double re = v[i].Re(), im = v[i].Im();
@@ -42,7 +64,8 @@ int SolveComplexSystem(CComplex* a, CComplex* v, int n) {
             CComplex* other = a + r * n;
             const double fr = other[i].Re(), fi = other[i].Im();
             if (fr == 0.0 && fi == 0.0) continue;
-            for (int c = i + 1; c < n; ++c) {
+            for (int k = 0; k < count; ++k) {
+                const int c = columns[k];
                 const double er = row[c].Re(), ei = row[c].Im();
                 other[c].Set(other[c].Re() - (fr * er - fi * ei), other[c].Im() - (fr * ei + fi * er));
             }
@@ -55,6 +78,7 @@ int SolveComplexSystem(CComplex* a, CComplex* v, int n) {
         double sr = v[i].Re(), si = v[i].Im();
         for (int c = i + 1; c < n; ++c) {
             const double er = row[c].Re(), ei = row[c].Im();
+            if (er == 0.0 && ei == 0.0) continue;
             const double xr = v[c].Re(), xi = v[c].Im();
             sr -= er * xr - ei * xi;
             si -= er * xi + ei * xr;
@@ -100,7 +124,7 @@ int CNodalSolver::Prepare(const std::vector<ZpPassive*>& parts) {
         m_stamps.push_back({p, m_index[p->GetNode1()], m_index[p->GetNode2()]});
     }
     m_admittance.assign(m_stamps.size(), CComplex());
-    m_matrix.assign(size_t(m_order) * m_order, CComplex());
+    m_matrix.assign(size_t(m_order - 1) * (m_order - 1), CComplex());
     m_rhs.assign(m_order, CComplex());
     return kReady;
 }
@@ -111,29 +135,31 @@ uint32_t CNodalSolver::NodeIndex(uint32_t node) const {
 }
 
 bool CNodalSolver::Solve(double f) {
-    const int n = m_order;
-    if (n == 0) return false;
+    if (m_order == 0) return false;
+    // The driven node is known (1 volt), so only the other nodes form the system; their
+    // couplings to the driven node go to the right-hand side.
+    const int n = m_order - 1;
     std::fill(m_matrix.begin(), m_matrix.end(), CComplex());
     std::fill(m_rhs.begin(), m_rhs.end(), CComplex());
+    m_rhs[0].Set(1.0, 0.0);
+    CComplex* rhs = m_rhs.data() + 1;
     for (int i = 0; i < n; ++i) m_matrix[size_t(i) * n + i].Set(kGroundLeak, 0.0);
     for (size_t s = 0; s < m_stamps.size(); ++s) {
         const Stamp& st = m_stamps[s];
         const CComplex y = st.part->GetAdmittance(f);
         m_admittance[s] = y;
-        if (st.a > 0) {
-            m_matrix[size_t(st.a - 1) * n + (st.a - 1)] += y;
-            if (st.b > 0) m_matrix[size_t(st.a - 1) * n + (st.b - 1)] -= y;
+        if (st.a >= 2) {
+            m_matrix[size_t(st.a - 2) * n + (st.a - 2)] += y;
+            if (st.b >= 2) m_matrix[size_t(st.a - 2) * n + (st.b - 2)] -= y;
+            else if (st.b == 1) rhs[st.a - 2] += y;
         }
-        if (st.b > 0) {
-            m_matrix[size_t(st.b - 1) * n + (st.b - 1)] += y;
-            if (st.a > 0) m_matrix[size_t(st.b - 1) * n + (st.a - 1)] -= y;
+        if (st.b >= 2) {
+            m_matrix[size_t(st.b - 2) * n + (st.b - 2)] += y;
+            if (st.a >= 2) m_matrix[size_t(st.b - 2) * n + (st.a - 2)] -= y;
+            else if (st.a == 1) rhs[st.b - 2] += y;
         }
     }
-    // The driven node is held at 1 volt.
-    for (int c = 0; c < n; ++c) m_matrix[c] = CComplex();
-    m_matrix[0].Set(1.0, 0.0);
-    m_rhs[0].Set(1.0, 0.0);
-    return SolveComplexSystem(m_matrix.data(), m_rhs.data(), n) == 1;
+    return n == 0 || SolveComplexSystem(m_matrix.data(), rhs, n) == 1;
 }
 
 CComplex CNodalSolver::NodeVoltage(uint32_t node) const { return IndexVoltage(NodeIndex(node)); }

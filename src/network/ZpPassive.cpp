@@ -195,6 +195,12 @@ int ZpPassive::ReadNetlistLine(const std::string& line) {
 // The kinds.
 
 void ZpResistor::GetImpedance(CComplex& out, double f) const { out.Set(m_value, 0.0); }
+// The same as the general 1 / z, without a complex division.
+CComplex ZpResistor::GetAdmittance(double f) const {
+    if (!std::isfinite(m_value)) return CComplex();
+    const double g = 1.0 / m_value;
+    return std::isfinite(g) ? CComplex(g, 0.0) : CComplex(kShortConductance, 0.0);
+}
 void ZpResistor::GetRectOffsets(PartPoint& first, PartPoint& second) const {
     first = {0, -7};
     second = {49, 14};
@@ -214,6 +220,12 @@ void ZpCapacitor::GetRectOffsets(PartPoint& first, PartPoint& second) const {
 
 void ZpInductor::GetImpedance(CComplex& out, double f) const {
     out.Set(0.0, m_value * f * kTwoPi);
+}
+CComplex ZpInductor::GetAdmittance(double f) const {
+    const double x = m_value * f * kTwoPi;
+    if (!std::isfinite(x)) return CComplex();
+    const double b = -1.0 / x;
+    return std::isfinite(b) ? CComplex(0.0, b) : CComplex(kShortConductance, 0.0);
 }
 void ZpInductor::GetRectOffsets(PartPoint& first, PartPoint& second) const {
     first = {0, -14};

@@ -117,6 +117,7 @@ public:
     int GetSymbolLength() const override { return 49; }
     char GetNetlistLetter() const override { return 'R'; }
     void GetImpedance(CComplex& out, double f) const override;
+    CComplex GetAdmittance(double f) const override;
 
 protected:
     void GetRectOffsets(PartPoint& first, PartPoint& second) const override;
@@ -143,6 +144,7 @@ public:
     int GetSymbolLength() const override { return 70; }
     char GetNetlistLetter() const override { return 'L'; }
     void GetImpedance(CComplex& out, double f) const override;
+    CComplex GetAdmittance(double f) const override;
 
 protected:
     void GetRectOffsets(PartPoint& first, PartPoint& second) const override;
