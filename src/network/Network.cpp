@@ -212,11 +212,10 @@ int CNetwork::RenumberNodes() {
         minX = std::min<int64_t>(minX, p->GetX());
         minY = std::min<int64_t>(minY, p->GetY());
     }
-    if (minX < 20 || minY < 20) {
-        int64_t dx = std::min<int64_t>(minX - 20, 0), dy = std::min<int64_t>(minY - 20, 0);
-        for (ZpPassive* p : all)
-            p->SetPosition(ClampPosition(double(p->GetX() - dx)), ClampPosition(double(p->GetY() - dy)));
-    }
+    // Positions also come back within 0..32767 when an insertion laid parts out past it.
+    const int64_t dx = std::min<int64_t>(minX - 20, 0), dy = std::min<int64_t>(minY - 20, 0);
+    for (ZpPassive* p : all)
+        p->SetPosition(ClampPosition(double(p->GetX() - dx)), ClampPosition(double(p->GetY() - dy)));
     return static_cast<int>(count);
 }
 

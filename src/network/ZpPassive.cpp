@@ -159,6 +159,18 @@ bool ZpPassive::HitTest(PartPoint p, int* code) const {
     return hit;
 }
 
+void ZpPassive::Draw(DrawContext& dc, const DrawRect& area) {
+    rect = GetSymbolRect();
+    DrawSelection(dc);
+}
+
+void ZpPassive::DrawSelection(DrawContext& dc) {
+    if (!selected) return;
+    CDrawObj::DrawSelection(dc);
+    for (PartPoint pin : {GetPin1Position(), GetPin2Position()})
+        dc.Ellipse({pin.x - 6, pin.y - 6, pin.x + 6, pin.y + 6});
+}
+
 int ZpPassive::WriteNetlistLine(std::string& out) const {
     NetlistFields fields;
     fields.letter = GetNetlistLetter();

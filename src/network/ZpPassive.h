@@ -41,6 +41,11 @@ public:
     int GetType() const override { return kPartPassive; }
     // Inside the rectangle, or near a pin: bit 0x800 for the first, 0x400 for the second.
     bool HitTest(DrawPoint point, int* code) const override;
+    // Lays out the bounding rectangle and draws the selection marks; the symbols and labels
+    // are the schematic's.
+    void Draw(DrawContext& dc, const DrawRect& area) override;
+    // The focus rectangle and a filled circle of radius 6 round each pin, while selected.
+    void DrawSelection(DrawContext& dc) override;
 
     virtual void GetImpedance(CComplex& out, double f) const;
     // What the solver stamps: 1 / impedance, finite for every value and frequency (a part

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "network/NetworkFixtures.h"
+#include "platform/RecordingDrawContext.h"
 
 namespace {
 
@@ -90,8 +91,15 @@ TEST_F(PartsTest, GeometryOfPinsLabelsAndHits) {
 
     ZpCapacitor c;
     c.SetPosition(100, 100);
-    c.rect = c.GetSymbolRect();
+    RecordingDrawContext dc;
+    c.Draw(dc, {0, 0, 640, 480});
     EXPECT_EQ(c.rect, (PartRect{100, 86, 121, 114}));
+    EXPECT_TRUE(dc.records.empty());
+    c.SetSelected(true);
+    c.DrawSelection(dc);
+    ASSERT_EQ(dc.Of(RecordingDrawContext::Op::Ellipse).size(), 2u);
+    EXPECT_EQ(dc.Of(RecordingDrawContext::Op::Ellipse)[1].rect, (PartRect{115, 94, 127, 106}));
+    EXPECT_EQ(dc.Of(RecordingDrawContext::Op::Focus).size(), 1u);
     int code = 0;
     EXPECT_TRUE(c.HitTest({106, 100}, &code));
     EXPECT_TRUE(code & 0x800);
