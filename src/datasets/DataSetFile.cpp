@@ -91,12 +91,17 @@ void ReadTimeFile(LineSource& lines, CDataSet& ds) {
     ds.SetXStep(static_cast<float>(1000.0 / rate));
 }
 
-// True when every x lies on the grid that the first two set (within 1 % of a step).
+// True when every x lies on the line from the first to the last x, within 1 % of a step
+// plus what writing the x values as text costs: a float's precision at that x and the six
+// decimals of "%f". Measuring from the first two x alone would let the rounding of their
+// difference pile up along a long file and take one of our own spectra for an uneven one.
 bool EvenlySpaced(const std::vector<TextPoint>& pts) {
-    const double x0 = pts[0].x, d = pts[1].x - pts[0].x;
-    const double tolerance = std::fabs(d) * 0.01 + 1e-9 * std::fabs(x0);
-    for (size_t i = 2; i < pts.size(); ++i) {
-        if (std::fabs(pts[i].x - (x0 + d * static_cast<double>(i))) > tolerance) return false;
+    const size_t n = pts.size();
+    const double x0 = pts[0].x, d = (pts[n - 1].x - x0) / static_cast<double>(n - 1);
+    const double largest = std::max(std::fabs(x0), std::fabs(pts[n - 1].x));
+    const double tolerance = std::fabs(d) * 0.01 + largest * 2.4e-7 + 1e-6;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        if (!(std::fabs(pts[i].x - (x0 + d * static_cast<double>(i))) <= tolerance)) return false;
     }
     return true;
 }
@@ -113,8 +118,19 @@ bool StrictlyIncreasing(const std::vector<TextPoint>& pts) {
 // the unwrapped curve. A file whose phases all lie within +-180 degrees gets its
 // interpolated phases wrapped into that range; otherwise each takes the branch of the
 // nearer file point, so the file's own values come back at its own x.
-void Resample(const std::vector<TextPoint>& pts, CDataSet& ds) {
+bool Resample(const std::vector<TextPoint>& pts, CDataSet& ds) {
     const size_t n = pts.size();
+    double step = pts[1].x - pts[0].x;
+    for (size_t i = 2; i < n; ++i) step = std::min(step, pts[i].x - pts[i - 1].x);
+    const double first = pts[0].x, last = pts[n - 1].x;
+    const double span = last - first;
+    if (!(span / step + 1 <= kMaxResampledPoints)) step = span / (kMaxResampledPoints - 1);
+    const float xStart = static_cast<float>(first);
+    const float xStep = static_cast<float>(step);
+    // A span or spacing that the stored floats cannot hold has no grid to resample onto.
+    if (!std::isfinite(span) || !std::isfinite(xStart) || !std::isfinite(xStep) || !(xStep > 0)) return false;
+    const double points = std::floor(span / static_cast<double>(xStep) + 1e-6) + 1;
+    const int count = static_cast<int>(std::clamp<double>(points, 2, kMaxResampledPoints));
     std::vector<double> unwrapped(n), offset(n, 0.0);
     bool wrapped = true;
     double turn = 0;
@@ -126,15 +142,6 @@ void Resample(const std::vector<TextPoint>& pts, CDataSet& ds) {
         unwrapped[i] = pts[i].p + turn;
         offset[i] = turn;
     }
-    double step = pts[1].x - pts[0].x;
-    for (size_t i = 2; i < n; ++i) step = std::min(step, pts[i].x - pts[i - 1].x);
-    const double first = pts[0].x, last = pts[n - 1].x;
-    double span = (last - first) / step;
-    if (!std::isfinite(span) || span + 1 > kMaxResampledPoints) step = (last - first) / (kMaxResampledPoints - 1);
-    const float xStart = static_cast<float>(first);
-    const float xStep = static_cast<float>(step);
-    int count = SaturatingCast<int>(std::floor((last - first) / static_cast<double>(xStep) + 1e-6)) + 1;
-    count = std::clamp(count, 2, kMaxResampledPoints);
     ds.SetXStart(xStart);
     ds.SetXStep(xStep);
     ds.SetSize(count);
@@ -153,6 +160,7 @@ void Resample(const std::vector<TextPoint>& pts, CDataSet& ds) {
         }
         ds.SetRawPoint(i, CDataSet::ToRaw(a), CDataSet::ToRaw(p));
     }
+    return true;
 }
 
 void ReadPointFile(LineSource& lines, CDataSet& ds, bool impedance) {
@@ -171,10 +179,7 @@ void ReadPointFile(LineSource& lines, CDataSet& ds, bool impedance) {
         ds.SetXStep(0);
         return;
     }
-    if (pts.size() > 2 && !EvenlySpaced(pts) && StrictlyIncreasing(pts)) {
-        Resample(pts, ds);
-        return;
-    }
+    if (pts.size() > 2 && !EvenlySpaced(pts) && StrictlyIncreasing(pts) && Resample(pts, ds)) return;
     ds.SetXStart(static_cast<float>(pts[0].x));
     ds.SetXStep(static_cast<float>(pts[1].x - pts[0].x));
     ds.SetSize(static_cast<int>(pts.size()));

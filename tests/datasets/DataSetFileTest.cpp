@@ -149,6 +149,25 @@ TEST_F(DataSetFileTest, LogSpacedFileWithHeaderIsResampledOntoTheFinestSpacing) 
     EXPECT_NEAR(big.GetRawAmplitude(big.GetCount() - 1), 6000, 1);
 }
 
+TEST_F(DataSetFileTest, LongSpectrumOfOursReadsBackOnItsOwnGrid) {
+    // 32768 points of 44100/65536 Hz: the x values as written carry float and "%f" rounding
+    // that adds up along the file, yet the file is evenly spaced and must not be resampled.
+    CDataSet ds;
+    ds.SetDomain(DatasetDomain::Frequency);
+    ds.SetXStart(44100.0f / 65536);
+    ds.SetXStep(44100.0f / 65536);
+    ds.SetSize(32768);
+    for (int i = 0; i < ds.GetCount(); ++i) ds.SetRawPoint(i, 500 + i % 1000 * 1000, -(i % 360) * 1000);
+    const std::string path = dir + "/long.frd";
+    ASSERT_EQ(ds.Export(path), 0);
+    CDataSet in;
+    ASSERT_EQ(in.Import(path), 0);
+    ASSERT_EQ(in.GetCount(), ds.GetCount());
+    EXPECT_NEAR(in.GetXStep(), ds.GetXStep(), 1e-5);
+    EXPECT_EQ(in.Amplitudes(), ds.Amplitudes());
+    EXPECT_EQ(in.Phases(), ds.Phases());
+}
+
 TEST_F(DataSetFileTest, PointFileLineRules) {
     struct Case {
         const char* what;
@@ -162,6 +181,7 @@ TEST_F(DataSetFileTest, PointFileLineRules) {
         {"one data line", "5 1.5 0\n", {1500, 1500}, 5, 0},
         {"titles and non-finite lines skipped", "f a p\n1 2 3\nnan 1 1\n2 4 6\n1 inf 0\n3 5 7", {2000, 4000, 5000}, 1, 1},
         {"no data", "just text\n", {}, 0, 0},
+        {"spacing finer than a float holds", "0 1 0\n1e-300 2 0\n3e-300 3 0\n", {1000, 2000, 3000}, 0, 0},
     };
     for (const Case& c : cases) {
         CDataSet ds;
