@@ -35,6 +35,9 @@ CDlgProjectInfo::CDlgProjectInfo(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 11; ++i) {
         m_labels[i] = new QLabel(this);
         SetControlId(m_labels[i], kFields[i].id);
+        // Long dates give way before the field names do.
+        m_labels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_labels[i]->setMinimumWidth(40);
         int g = i < 4 ? 0 : (i < 8 ? 1 : 2);
         forms[g]->addRow(kFields[i].label, m_labels[i]);
     }
@@ -45,6 +48,8 @@ CDlgProjectInfo::CDlgProjectInfo(QWidget* parent) : QWidget(parent) {
     SetControlId(m_commentsEdit, 2422);
     cl->addWidget(m_commentsEdit);
     grid->addWidget(comments, 1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
 }
 
 void CDlgProjectInfo::Show() {

@@ -90,6 +90,7 @@ CMainFrame::CMainFrame() {
     setWindowIcon(ProgramIcon());
     setObjectName("MainFrame");
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    resize(1000, 700);
     m_mdi = new QMdiArea(this);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -140,7 +141,9 @@ CMainFrame::CMainFrame() {
     BuildMenus(128);
     LoadBarState();
     setAcceptDrops(true);
-    resize(1000, 700);
+
+    // Bars and windows made after the splash must not cover it.
+    if (CSplashWindow* splash = CSplashWindow::Current()) splash->raise();
 
     auto* idle = new QTimer(this);
     connect(idle, &QTimer::timeout, this, [this] {

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -36,7 +38,7 @@ CSplashWindow::~CSplashWindow() {
 std::vector<uint8_t> CSplashWindow::ReadBitmapResource(uint32_t id, std::vector<DibColour>& palette) {
     palette.clear();
     if (id != 1011) return {};
-    QImage picture = SplashPicture().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QImage picture = SplashPicture().convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
     std::vector<DibColour> table;
     for (QRgb c : picture.colorTable()) {
         table.push_back({static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)), static_cast<uint8_t>(qBlue(c))});
@@ -72,13 +74,25 @@ QImage CSplashWindow::DibToImage(const std::vector<uint8_t>& dib, const std::vec
 bool CSplashWindow::Create(QWidget* parent) {
     m_bitmap = ReadBitmapResource(1011, m_palette);
     if (m_bitmap.empty()) return false;
-    setParent(parent, Qt::SplashScreen | Qt::FramelessWindowHint);
+    // Over a main window it is a borderless child on top of everything else (top-level
+    // popups may stay unpainted under some X servers); without one it is its own window.
+    if (parent) setParent(parent);
+    else setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(GetDibWidth(m_bitmap), GetDibHeight(m_bitmap));
-    QRect over = parent ? parent->geometry()
+    // The picture is also the window's background, so that an early expose shows it too.
+    QImage picture = DibToImage(m_bitmap, m_palette);
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, QPixmap::fromImage(picture));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QRect over = parent ? parent->rect()
                         : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect());
     move(over.center() - rect().center());
+    raise();
     show();
+    // The first paint may come before the window is mapped: paint again once the loop runs.
+    QTimer::singleShot(50, this, [this] { repaint(); });
     QTimer::singleShot(kSplashMs, this, [] { HideSplashScreen(); });
     return true;
 }
