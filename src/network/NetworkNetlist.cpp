@@ -36,7 +36,7 @@ int CNetwork::Export(const std::string& path) {
     // Written beside the target and renamed over it, so a failed export leaves any old
     // file whole.
     const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wbx");
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return 1;
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fclose(f) == 0 && ok;

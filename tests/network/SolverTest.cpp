@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/Progress.h"
 #include "network/NetworkFixtures.h"
 #include "network/NodalSolver.h"
 #include "network/StockCrossover.h"
@@ -52,6 +53,7 @@ TEST_F(CalculateTest, SeriesResistorHalvesTheDriverAndDoublesTheInputImpedance) 
     EXPECT_EQ(z->GetMode(), AmplitudeMode::Volts);
     EXPECT_EQ(total->GetDomain(), DatasetDomain::Frequency);
     EXPECT_EQ(total->GetMode(), AmplitudeMode::Db20Log);
+    EXPECT_EQ(GetProgressDepth(), 0);
 
     // One undo takes every result back.
     doc.OnEditUndo();
@@ -74,9 +76,17 @@ TEST_F(CalculateTest, ParallelDriversSumAndAReversedDriverTurnsPhase) {
 
     CNetwork* same = AddNetwork("Same");
     AddDriverPart(*same, a, "D1", 1, 0);
-    AddDriverPart(*same, a, "D2", 1, 0);
+    AddDriverPart(*same, a, "D1", 0, 1);
     ASSERT_EQ(Calculate(*same), kCalcDone);
-    EXPECT_NEAR(DbAt(*Result("Same.Total Freq"), 1000), 6.021, 0.001);
+    // Driver parts of one name share one result, which the later part writes.
+    EXPECT_EQ(doc.GetRootFolder().CountOfType(kTypeDataSet), 2 + 3 + 2);
+    EXPECT_NEAR(std::fabs(PhaseAt(*Result("Same.D1.Frequency"), 1000)), 180.0, 0.001);
+
+    CNetwork* both = AddNetwork("Both");
+    AddDriverPart(*both, a, "D1", 1, 0, false);
+    AddDriverPart(*both, a, "D2", 1, 0, false);
+    ASSERT_EQ(Calculate(*both), kCalcDone);
+    EXPECT_NEAR(DbAt(*Result("Both.Total Freq"), 1000), 6.021, 0.001);
 }
 
 TEST_F(CalculateTest, GridSpansEveryDriverWithTheCoarsestStep) {
