@@ -1,5 +1,6 @@
 #include "datasets/Fft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -44,22 +45,61 @@ CALV_FFT_KERNEL void FirstStages(double* re, double* im, int n) {
     }
 }
 
+// The inner loops take every array as a restrict parameter: that is what lets the compiler
+// vectorise them.
+__attribute__((always_inline)) inline void StageRow(double* __restrict rq, double* __restrict iq,
+                                                     double* __restrict rp, double* __restrict ip,
+                                                     const double* __restrict cs, const double* __restrict sn, int h) {
+    for (int i = 0; i < h; ++i) {
+        const double c = cs[i], s = sn[i];
+        const double tr = c * rp[i] + s * ip[i];
+        const double ti = c * ip[i] - s * rp[i];
+        rp[i] = rq[i] - tr;
+        rq[i] = rq[i] + tr;
+        ip[i] = iq[i] - ti;
+        iq[i] = iq[i] + ti;
+    }
+}
+
 // One forward stage of half-span h.
 CALV_FFT_KERNEL void Stage(double* re, double* im, int n, int h, const double* cs, const double* sn) {
-    for (int b = 0; b < n; b += 2 * h) {
-        double* __restrict rq = re + b;
-        double* __restrict iq = im + b;
-        double* __restrict rp = re + b + h;
-        double* __restrict ip = im + b + h;
-        for (int i = 0; i < h; ++i) {
-            const double c = cs[i], s = sn[i];
-            const double tr = c * rp[i] + s * ip[i];
-            const double ti = c * ip[i] - s * rp[i];
-            rp[i] = rq[i] - tr;
-            rq[i] = rq[i] + tr;
-            ip[i] = iq[i] - ti;
-            iq[i] = iq[i] + ti;
-        }
+    for (int b = 0; b < n; b += 2 * h) StageRow(re + b, im + b, re + b + h, im + b + h, cs, sn, h);
+}
+
+__attribute__((always_inline)) inline void PairRow(double* __restrict r0, double* __restrict r1, double* __restrict r2,
+                                                    double* __restrict r3, double* __restrict i0, double* __restrict i1,
+                                                    double* __restrict i2, double* __restrict i3,
+                                                    const double* __restrict c1t, const double* __restrict s1t,
+                                                    const double* __restrict c2a, const double* __restrict s2a,
+                                                    const double* __restrict c2b, const double* __restrict s2b, int h) {
+    for (int i = 0; i < h; ++i) {
+        const double c = c1t[i], s = s1t[i];
+        double a0 = r0[i], b0 = i0[i], a1 = r1[i], b1 = i1[i];
+        double a2 = r2[i], b2 = i2[i], a3 = r3[i], b3 = i3[i];
+        double tr = c * a1 + s * b1, ti = c * b1 - s * a1;
+        a1 = a0 - tr;
+        a0 = a0 + tr;
+        b1 = b0 - ti;
+        b0 = b0 + ti;
+        tr = c * a3 + s * b3;
+        ti = c * b3 - s * a3;
+        a3 = a2 - tr;
+        a2 = a2 + tr;
+        b3 = b2 - ti;
+        b2 = b2 + ti;
+        const double cA = c2a[i], sA = s2a[i], cB = c2b[i], sB = s2b[i];
+        tr = cA * a2 + sA * b2;
+        ti = cA * b2 - sA * a2;
+        r2[i] = a0 - tr;
+        r0[i] = a0 + tr;
+        i2[i] = b0 - ti;
+        i0[i] = b0 + ti;
+        tr = cB * a3 + sB * b3;
+        ti = cB * b3 - sB * a3;
+        r3[i] = a1 - tr;
+        r1[i] = a1 + tr;
+        i3[i] = b1 - ti;
+        i1[i] = b1 + ti;
     }
 }
 
@@ -67,43 +107,9 @@ CALV_FFT_KERNEL void Stage(double* re, double* im, int n, int h, const double* c
 CALV_FFT_KERNEL void StagePair(double* re, double* im, int n, int h, const double* c1t, const double* s1t,
                                const double* c2t, const double* s2t) {
     for (int b = 0; b < n; b += 4 * h) {
-        double* __restrict r0 = re + b;
-        double* __restrict r1 = r0 + h;
-        double* __restrict r2 = r1 + h;
-        double* __restrict r3 = r2 + h;
-        double* __restrict i0 = im + b;
-        double* __restrict i1 = i0 + h;
-        double* __restrict i2 = i1 + h;
-        double* __restrict i3 = i2 + h;
-        for (int i = 0; i < h; ++i) {
-            const double c = c1t[i], s = s1t[i];
-            double a0 = r0[i], b0 = i0[i], a1 = r1[i], b1 = i1[i];
-            double a2 = r2[i], b2 = i2[i], a3 = r3[i], b3 = i3[i];
-            double tr = c * a1 + s * b1, ti = c * b1 - s * a1;
-            a1 = a0 - tr;
-            a0 = a0 + tr;
-            b1 = b0 - ti;
-            b0 = b0 + ti;
-            tr = c * a3 + s * b3;
-            ti = c * b3 - s * a3;
-            a3 = a2 - tr;
-            a2 = a2 + tr;
-            b3 = b2 - ti;
-            b2 = b2 + ti;
-            const double cA = c2t[i], sA = s2t[i], cB = c2t[i + h], sB = s2t[i + h];
-            tr = cA * a2 + sA * b2;
-            ti = cA * b2 - sA * a2;
-            r2[i] = a0 - tr;
-            r0[i] = a0 + tr;
-            i2[i] = b0 - ti;
-            i0[i] = b0 + ti;
-            tr = cB * a3 + sB * b3;
-            ti = cB * b3 - sB * a3;
-            r3[i] = a1 - tr;
-            r1[i] = a1 + tr;
-            i3[i] = b1 - ti;
-            i1[i] = b1 + ti;
-        }
+        double* r = re + b;
+        double* m = im + b;
+        PairRow(r, r + h, r + 2 * h, r + 3 * h, m, m + h, m + 2 * h, m + 3 * h, c1t, s1t, c2t, s2t, c2t + h, s2t + h, h);
     }
 }
 
@@ -116,6 +122,58 @@ CALV_FFT_KERNEL void ConjugateScaled(double* re, double* im, int n, double scale
         re[i] *= scale;
         im[i] = -im[i] * scale;
     }
+}
+
+// The bit-reversal reordering in tiles: index (a, b, c), with a and c of t bits each, goes to
+// (rev c, rev b, rev a), so the elements of middle part b fill exactly those of middle part
+// rev b. Moving whole tiles through a small buffer reads and writes runs of 2^t neighbours
+// instead of jumping across the arrays, which the caches punish at power-of-two strides.
+void ReorderArray(double* x, int bits, const uint16_t* revT, const std::vector<uint32_t>& revM, int t) {
+    const int m = bits - 2 * t;
+    const uint32_t side = 1u << t;
+    const int highShift = m + t;
+    double tileA[32 * 32], tileB[32 * 32];
+    auto load = [&](double* tile, uint32_t b) {
+        for (uint32_t a = 0; a < side; ++a) {
+            const double* src = x + ((a << highShift) | (b << t));
+            for (uint32_t c = 0; c < side; ++c) tile[a * side + c] = src[c];
+        }
+    };
+    // Destination (a', b', c') takes the tile's element (rev c', rev a').
+    auto store = [&](const double* tile, uint32_t b) {
+        for (uint32_t a = 0; a < side; ++a) {
+            double* dst = x + ((a << highShift) | (b << t));
+            const uint32_t column = revT[a];
+            for (uint32_t c = 0; c < side; ++c) dst[c] = tile[revT[c] * side + column];
+        }
+    };
+    const uint32_t middles = 1u << m;
+    for (uint32_t b = 0; b < middles; ++b) {
+        const uint32_t rb = revM[b];
+        if (rb < b) continue;
+        load(tileA, b);
+        if (rb == b) {
+            store(tileA, b);
+            continue;
+        }
+        load(tileB, rb);
+        store(tileA, rb);
+        store(tileB, b);
+    }
+}
+
+// 2048 points of real and imaginary parts fill 32 KB.
+constexpr int kBlock = 2048;
+
+// The stages of half-span `from` up to n / 2 over n points, two at a time where possible.
+void RunStages(double* re, double* im, int n, int from, const double* cs, const double* sn) {
+    int h = from;
+    if (h == 1 && n >= 4) {
+        FirstStages(re, im, n);
+        h = 4;
+    }
+    for (; 2 * h < n; h *= 4) StagePair(re, im, n, h, cs + h, sn + h, cs + 2 * h, sn + 2 * h);
+    if (h < n) Stage(re, im, n, h, cs + h, sn + h);
 }
 
 bool IsUsableStep(float step) { return step != 0.0f && std::isfinite(step); }
@@ -154,7 +212,16 @@ int Fft(double* re, double* im, int n, int direction) {
     if (n < 1 || n > kMaxFftPoints || (n & (n - 1)) != 0) return 1;
     FftTwiddleCache& cache = FftTwiddleCache::Instance();
     cache.Prepare(n);
-    if (n >= 2) {
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    if (bits >= 10) {
+        const int t = 5;
+        uint16_t revT[32];
+        for (uint32_t i = 0; i < 32; ++i) revT[i] = static_cast<uint16_t>(ReverseBits(i, t));
+        const std::vector<uint32_t>& revM = cache.MiddleReversal();
+        ReorderArray(re, bits, revT, revM, t);
+        ReorderArray(im, bits, revT, revM, t);
+    } else if (n >= 2) {
         const std::vector<uint32_t>& swaps = cache.SwapPairs();
         for (size_t k = 0; k < swaps.size(); k += 2) {
             const uint32_t i = swaps[k], j = swaps[k + 1];
@@ -169,22 +236,14 @@ int Fft(double* re, double* im, int n, int direction) {
     if (inverse) Negate(im, n);
     const double* cs = cache.StageCosine();
     const double* sn = cache.StageSine();
-    int h = 1;
-    if (n >= 4) {
-        ReportStage(1, n);
-        ReportStage(2, n);
-        FirstStages(re, im, n);
-        h = 4;
-    }
-    for (; 2 * h < n; h *= 4) {
-        ReportStage(h, n);
-        ReportStage(2 * h, n);
-        StagePair(re, im, n, h, cs + h, sn + h, cs + 2 * h, sn + 2 * h);
-    }
-    if (h < n) {
-        ReportStage(h, n);
-        Stage(re, im, n, h, cs + h, sn + h);
-    }
+    // A stage's twiddles depend only on the position inside its span, so the stages shorter
+    // than a block run block by block while the block sits in the first-level cache; the
+    // longer ones then walk the whole arrays.
+    const int block = std::min(n, kBlock);
+    for (int h = 1; h < block; h *= 2) ReportStage(h, n);
+    for (int b = 0; b < n; b += block) RunStages(re + b, im + b, block, 1, cs, sn);
+    for (int h = block; h < n; h *= 2) ReportStage(h, n);
+    RunStages(re, im, n, block, cs, sn);
     if (inverse) ConjugateScaled(re, im, n, 1.0 / n);
     return 0;
 }

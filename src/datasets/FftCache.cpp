@@ -15,6 +15,7 @@ void FftTwiddleCache::Clear() {
     std::vector<double>().swap(m_stageSin);
     std::vector<double>().swap(m_stageCos);
     std::vector<uint32_t>().swap(m_swaps);
+    std::vector<uint32_t>().swap(m_middle);
 }
 
 void FftTwiddleCache::Prepare(int n) {
@@ -41,12 +42,17 @@ void FftTwiddleCache::Prepare(int n) {
     }
     int bits = 0;
     while ((size_t{1} << bits) < static_cast<size_t>(n)) ++bits;
-    m_swaps.reserve(half);
-    for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
-        const uint32_t j = ReverseBits(i, bits);
-        if (j > i) {
-            m_swaps.push_back(i);
-            m_swaps.push_back(j);
+    if (bits >= 10) {
+        const uint32_t middles = uint32_t{1} << (bits - 10);
+        m_middle.resize(middles);
+        for (uint32_t b = 0; b < middles; ++b) m_middle[b] = ReverseBits(b, bits - 10);
+    } else {
+        for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
+            const uint32_t j = ReverseBits(i, bits);
+            if (j > i) {
+                m_swaps.push_back(i);
+                m_swaps.push_back(j);
+            }
         }
     }
     m_size = n;

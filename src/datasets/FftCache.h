@@ -24,8 +24,11 @@ public:
     // is the table itself.
     const double* StageSine() const { return m_stageSin.data(); }
     const double* StageCosine() const { return m_stageCos.data(); }
-    // Bit-reversal permutation as (i, j) pairs with i < j, for the reordering step.
+    // Bit-reversal permutation as (i, j) pairs with i < j, for the reordering of small sizes.
     const std::vector<uint32_t>& SwapPairs() const { return m_swaps; }
+    // For sizes of 2^10 and more, which reorder in tiles of 5 + 5 outer bits: the reversal of
+    // the middle bits.
+    const std::vector<uint32_t>& MiddleReversal() const { return m_middle; }
     // How often the tables were (re)built; lets callers see the cache at work.
     uint64_t BuildCount() const { return m_builds; }
 
@@ -35,4 +38,5 @@ private:
     uint64_t m_builds = 0;
     std::vector<double> m_stageSin, m_stageCos;
     std::vector<uint32_t> m_swaps;
+    std::vector<uint32_t> m_middle;
 };

@@ -86,6 +86,29 @@ TEST(Fft, MatchesNaiveDftBothWays) {
     }
 }
 
+TEST(Fft, LargeSizesMatchTheDftAtSampledBins) {
+    // Sizes past the first-level blocks, with odd and even stage counts.
+    for (int n : {4096, 1 << 15}) {
+        SCOPED_TRACE(n);
+        std::vector<double> re, im;
+        RandomArrays(n, 5u + n, re, im);
+        std::vector<double> r = re, i = im;
+        ASSERT_EQ(Fft(r.data(), i.data(), n, 1), 0);
+        for (int k : {0, 1, 2, 3, 1000, 2047, 2048, 2049, n / 2, n - 1}) {
+            std::complex<double> sum = 0;
+            for (int j = 0; j < n; ++j)
+                sum += std::complex<double>(re[j], im[j]) * std::polar(1.0, -2.0 * kPi * double((int64_t(j) * k) % n) / n);
+            EXPECT_NEAR(r[k], sum.real(), 1e-10 * n) << k;
+            EXPECT_NEAR(i[k], sum.imag(), 1e-10 * n) << k;
+        }
+        ASSERT_EQ(Fft(r.data(), i.data(), n, 0), 0);
+        for (int k = 0; k < n; ++k) {
+            ASSERT_NEAR(r[k], re[k], 1e-12) << k;
+            ASSERT_NEAR(i[k], im[k], 1e-12) << k;
+        }
+    }
+}
+
 TEST(Fft, KeepsEnergyAtLargeSizes) {
     const int n = 1 << 16;
     std::vector<double> re, im;
