@@ -1,6 +1,9 @@
 #include "network/NetlistText.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -100,7 +103,10 @@ int ParseNetlistLine(const std::string& text, NetlistFields& fields) {
         if (pos > start) {
             if (pos - start > kNetlistValueMax) return 1;
             std::string token = rest.substr(start, pos - start);
-            f.value = ParseWithPrefix(token);
+            // A value past the float range keeps to its edge, so that it writes and reads
+            // back as a number.
+            const float value = ParseWithPrefix(token);
+            f.value = std::isnan(value) ? 0.0f : std::clamp(value, -FLT_MAX, FLT_MAX);
             if (ReadInt(rest, pos, v)) {
                 f.x = ClampPosition(static_cast<double>(v));
                 if (ReadInt(rest, pos, v)) {

@@ -61,7 +61,7 @@ int CNetwork::CalculateResponse(COpGroup& group, std::vector<CDataSet*>& results
         ShowMessage(LoadString(7006), UserInterface::kWarning);
         return kCalcBadGrid;
     }
-    const int64_t span = SaturatingCast<int64_t>((static_cast<double>(end) - start) / step);
+    const int64_t span = SaturatingCast<int64_t>((end - start) / step);
     const int points = static_cast<int>(std::clamp<int64_t>(span + 1, 0, kMaxGridPoints));
 
     // The outputs, in the order their datasets are made.

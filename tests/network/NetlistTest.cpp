@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -149,6 +150,16 @@ TEST(NetlistLineTest, MalformedLinesAreRefusedOrBounded) {
         {"R_R1 $N_0005 $N_0006", false, "R1", 5, 6, 10, 10},
         {"R_Big $N_70000 $N_0001 1 30 30 0", false, "Big", 70000, 1, 30, 30},
     };
+    {
+        // A value past the float range stays a number that writes and reads back.
+        NetlistFields f;
+        ASSERT_EQ(ParseNetlistLine("R_R1 $N_0001 $N_0002 1e39M 10 10 0", f), 0);
+        EXPECT_EQ(f.value, static_cast<double>(FLT_MAX));
+        f.letter = 'R';
+        NetlistFields back;
+        ASSERT_EQ(ParseNetlistLine(FormatNetlistLine(f), back), 0);
+        EXPECT_NEAR(back.value, FLT_MAX, FLT_MAX * 1e-6);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         NetlistFields f;
