@@ -103,6 +103,10 @@ bool CDaxlabView::OnCommand(uint32_t id) {
         case kIdExport: OnExport(); return true;
         case kIdFilePrint: OnFilePrint(); return true;
         case kIdFilePrintPreview: OnFilePrintPreview(); return true;
+        case kIdStop:
+            if (!HasPendingMeasurement()) return false;
+            StopMeasurement();
+            return true;
         default: return false;
     }
 }
@@ -113,6 +117,10 @@ bool CDaxlabView::OnUpdateCommand(CmdUI& ui) {
         case kIdProperties:
         case kIdExport:
             ui.Enable(GetObject() != nullptr);
+            return true;
+        case kIdStop:
+            if (!HasPendingMeasurement()) return false;
+            ui.Enable(true);
             return true;
         case kIdImport:
         case kIdFilePrint:

@@ -30,6 +30,10 @@ public:
     int DoAction(std::unique_ptr<COperation> op, const std::function<int()>& query = {});
 
     virtual uint32_t GetContextMenuId() const { return 5022; }
+    // A measurement started from this view and still waiting for the sound card. The views
+    // that measure keep a runner of the measurement code and answer through these.
+    virtual bool HasPendingMeasurement() const { return false; }
+    virtual void StopMeasurement() {}
     void ShowContextMenu(const QPoint& clientPoint);
 
     // The document's notification: resource `id` changed (0 everything).

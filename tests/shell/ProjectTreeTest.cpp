@@ -5,6 +5,7 @@
 
 #include "core/Folder.h"
 #include "resources/CommandIds.h"
+#include "shell/ChildFrame.h"
 #include "shell/ProjectTreeBar.h"
 #include "shell/ZcTreeCtrl.h"
 
@@ -222,4 +223,19 @@ TEST_F(ProjectTreeTest, LabelEditRenamesThroughAnOperation) {
     delegate->setModelData(&editor, tree->Tree()->model(), tree->Tree()->indexFromItem(tree->FindItem(woofer->GetID())));
     EXPECT_EQ(woofer->GetName(), "Bass");
     EXPECT_EQ(doc->GetUndoCount(), 1u);
+}
+
+TEST_F(ProjectTreeTest, SingleClickOpensFromTheBarButNotInADialog) {
+    env.app->SetSingleClick(1);
+    CNamed* tweeter = root->FindByName("Tweeter", false);
+    tree->SelectId(tweeter->GetID());
+    Settle();
+    ASSERT_NE(Frame().ActiveChildFrame(), nullptr);
+    EXPECT_EQ(Frame().ActiveChildFrame()->GetObjectId(), tweeter->GetID());
+
+    ZcTreeCtrl unowned;  // as in the select-object dialog
+    unowned.UpdateTree(root, 0, nullptr);
+    unowned.SelectId(woofer->GetID());
+    Settle();
+    EXPECT_EQ(Frame().ActiveChildFrame()->GetObjectId(), tweeter->GetID());
 }
