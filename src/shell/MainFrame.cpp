@@ -279,18 +279,23 @@ int CMainFrame::OpenResourceView(CDaxlabDoc& doc, CNamed& resource) {
             return 1;
         }
     }
-    auto* frame = new CChildFrame(&doc);
-    frame->SetObject(resource.GetID(), doc.GetFrameTitle(resource));
-    CDaxlabView* view = CreateViewForType(resource.GetType(), &doc);
-    frame->SetView(view);
-    m_mdi->addSubWindow(frame);
-    frame->resize(600, 420);
-    frame->show();
+    CChildFrame* frame = CreateFrame(doc, resource);
+    CDaxlabView* view = frame->GetView();
     m_mdi->setActiveSubWindow(frame);
     // Under a platform without activation the signal may not come: do its work here.
     OnSubWindowActivated();
     view->OnUpdate(nullptr, 0, nullptr);
     return 1;
+}
+
+CChildFrame* CMainFrame::CreateFrame(CDaxlabDoc& doc, CNamed& resource) {
+    auto* frame = new CChildFrame(&doc);
+    frame->SetObject(resource.GetID(), doc.GetFrameTitle(resource));
+    frame->SetView(CreateViewForType(resource.GetType(), &doc));
+    m_mdi->addSubWindow(frame);
+    frame->resize(600, 420);
+    frame->show();
+    return frame;
 }
 
 void CMainFrame::CloseResourceFrame(CDaxlabDoc& doc, uint32_t id) {
@@ -492,14 +497,7 @@ bool CMainFrame::DocCommand(CDaxlabDoc& doc, uint32_t id) {
         case kIdEditRedo: doc.OnEditRedo(); return true;
         case kIdWindowNew:
             if (CChildFrame* f = ActiveChildFrame()) {
-                CNamed* r = doc.FindObject(f->GetObjectId());
-                if (!r) return true;
-                auto* frame = new CChildFrame(&doc);
-                frame->SetObject(r->GetID(), doc.GetFrameTitle(*r));
-                frame->SetView(CreateViewForType(r->GetType(), &doc));
-                m_mdi->addSubWindow(frame);
-                frame->resize(600, 420);
-                frame->show();
+                if (CNamed* r = doc.FindObject(f->GetObjectId())) CreateFrame(doc, *r);
             }
             return true;
         default:

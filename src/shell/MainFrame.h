@@ -134,6 +134,7 @@ private:
     bool TreeRoutes(uint32_t id) const;
     void ToggleBar(uint32_t id);
     void DestroyDocument(CDaxlabDoc* doc);
+    CChildFrame* CreateFrame(CDaxlabDoc& doc, CNamed& resource);
 
     std::vector<std::unique_ptr<CDaxlabDoc>> m_docs;
     QMdiArea* m_mdi;
