@@ -11,19 +11,26 @@ void ManualEventQueue::Post(std::function<void()> event) {
 }
 
 size_t ManualEventQueue::Drain() {
-    size_t ran = 0;
-    for (;;) {
-        std::function<void()> next;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_events.empty()) return ran;
-            next = std::move(m_events.front());
-            m_events.pop_front();
-        }
-        // Run outside the lock: the event may post more.
-        if (next) next();
-        ++ran;
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        batch.swap(m_events);
     }
+    // Run outside the lock; what they post waits for the next drain, so that work which
+    // keeps posting (a continuous recording) still lets the caller return.
+    for (auto& event : batch)
+        if (event) event();
+    return batch.size();
+}
+
+size_t ManualEventQueue::DrainAll(int rounds) {
+    size_t total = 0;
+    for (int i = 0; i < rounds; ++i) {
+        size_t ran = Drain();
+        if (ran == 0) break;
+        total += ran;
+    }
+    return total;
 }
 
 size_t ManualEventQueue::WaitAndDrain(int timeoutMs) {

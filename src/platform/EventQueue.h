@@ -19,8 +19,11 @@ public:
 class ManualEventQueue : public EventQueue {
 public:
     void Post(std::function<void()> event) override;
-    // Runs every event posted so far (and those they post); answers how many ran.
+    // Runs the events posted so far (not those they post); answers how many ran.
     size_t Drain();
+    // Drains again and again until nothing is left, at most `rounds` times; answers how
+    // many ran.
+    size_t DrainAll(int rounds = 1000);
     // Waits up to `timeoutMs` for at least one event, then drains; answers how many ran.
     size_t WaitAndDrain(int timeoutMs);
     bool Empty() const;

@@ -21,8 +21,8 @@ struct Recorder {
 
 class SimCardTest : public ::testing::Test {
 protected:
-    void SetUp() override { GetDefaultEventQueue().Drain(); }
-    void TearDown() override { GetDefaultEventQueue().Drain(); }
+    void SetUp() override { GetDefaultEventQueue().DrainAll(); }
+    void TearDown() override { GetDefaultEventQueue().DrainAll(); }
 
     // Opens the input for `frames` stereo frames at `rate` and starts it.
     void StartInput(uint32_t frames, uint32_t rate = 44100) {
@@ -50,20 +50,20 @@ TEST_F(SimCardTest, CompletionsArriveOnlyFromTheQueueOncePerStart) {
     StartInput(1000);
     Play(std::vector<int16_t>(500, 1000));
     EXPECT_TRUE(rec.events.empty());  // never inside the device call
-    GetDefaultEventQueue().Drain();
+    GetDefaultEventQueue().DrainAll();
     ASSERT_EQ(rec.events.size(), 1u);
     EXPECT_EQ(rec.events[0].direction, SoundDirection::kInput);
     EXPECT_EQ(rec.events[0].bytesRecorded, 4000u);
     EXPECT_EQ(rec.events[0].session, card.CurrentSession(SoundDirection::kInput));
     ASSERT_EQ(outRec.events.size(), 1u);
-    GetDefaultEventQueue().Drain();
+    GetDefaultEventQueue().DrainAll();
     EXPECT_EQ(rec.events.size(), 1u);
 }
 
 TEST_F(SimCardTest, ResetOrNewerStartDropsTheOlderCompletion) {
     StartInput(100);
     card.ResetInput();
-    GetDefaultEventQueue().Drain();
+    GetDefaultEventQueue().DrainAll();
     EXPECT_TRUE(rec.events.empty());
 
     // Two starts back to back: only the second completes.
@@ -73,7 +73,7 @@ TEST_F(SimCardTest, ResetOrNewerStartDropsTheOlderCompletion) {
     card.ResetInput();
     ASSERT_EQ(card.AddInputBuffer(), kSoundOk);
     ASSERT_EQ(card.StartInput(), kSoundOk);
-    GetDefaultEventQueue().Drain();
+    GetDefaultEventQueue().DrainAll();
     ASSERT_EQ(rec.events.size(), 1u);
     EXPECT_NE(rec.events[0].session, first);
 
@@ -81,7 +81,7 @@ TEST_F(SimCardTest, ResetOrNewerStartDropsTheOlderCompletion) {
     ASSERT_EQ(card.AddInputBuffer(), kSoundOk);
     ASSERT_EQ(card.StartInput(), kSoundOk);
     card.CloseInput();
-    GetDefaultEventQueue().Drain();
+    GetDefaultEventQueue().DrainAll();
     EXPECT_EQ(rec.events.size(), 1u);
 }
 
@@ -123,7 +123,7 @@ TEST_F(SimCardTest, InjectedFaultsFailOnceAtTheirCall) {
     ASSERT_EQ(card.PrepareInput(reinterpret_cast<uint8_t*>(in.data()), 16), kSoundOk);
     ASSERT_EQ(card.AddInputBuffer(), kSoundOk);
     EXPECT_NE(card.StartInput(), kSoundOk);
-    GetDefaultEventQueue().Drain();
+    GetDefaultEventQueue().DrainAll();
     EXPECT_TRUE(rec.events.empty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(SimCardTest, JigDividesTheSourceByTheDevice) {
     StartInput(200);
     std::vector<int16_t> step(100, 20000);
     Play(step);
-    GetDefaultEventQueue().Drain();
+    GetDefaultEventQueue().DrainAll();
     ASSERT_EQ(rec.events.size(), 1u);
     EXPECT_EQ(in[2 * 36 + 1], 0);
     EXPECT_NEAR(in[2 * 60], 10000, 2);
@@ -154,7 +154,7 @@ TEST_F(SimCardTest, VolumeAndNonlinearityShapeTheSource) {
     ASSERT_EQ(card.SetOutputVolume(65535, 0), kSoundOk);
     ASSERT_EQ(card.PrepareOutput(reinterpret_cast<uint8_t*>(out.data()), 20), kSoundOk);
     ASSERT_EQ(card.WriteOutput(1), kSoundOk);
-    GetDefaultEventQueue().Drain();
+    GetDefaultEventQueue().DrainAll();
     // x = 0.5 gives 0.5 + 0.5 * 0.25 = 0.625 of full scale.
     EXPECT_NEAR(in[1], 20480, 1);
 }
