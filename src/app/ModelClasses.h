@@ -6,6 +6,7 @@
 #include "core/Named.h"
 #include "datasets/DatasetClasses.h"
 #include "drivers/DriverClasses.h"
+#include "measure/MeasureClasses.h"
 #include "network/NetworkClasses.h"
 
 inline void RegisterAllModelClasses() {
@@ -16,5 +17,6 @@ inline void RegisterAllModelClasses() {
     RegisterChartClasses();
     RegisterDatasetClasses();
     RegisterDriverClasses();
+    RegisterMeasureClasses();
     RegisterNetworkClasses();
 }
