@@ -126,6 +126,7 @@ int CNodalSolver::Prepare(const std::vector<ZpPassive*>& parts) {
     m_admittance.assign(m_stamps.size(), CComplex());
     m_matrix.assign(size_t(m_order - 1) * (m_order - 1), CComplex());
     m_rhs.assign(m_order, CComplex());
+    PlanElimination();
     return kReady;
 }
 
@@ -134,10 +135,7 @@ uint32_t CNodalSolver::NodeIndex(uint32_t node) const {
     return it == m_index.end() ? 0 : it->second;
 }
 
-bool CNodalSolver::Solve(double f) {
-    if (m_order == 0) return false;
-    // The driven node is known (1 volt), so only the other nodes form the system; their
-    // couplings to the driven node go to the right-hand side.
+void CNodalSolver::Assemble() {
     const int n = m_order - 1;
     std::fill(m_matrix.begin(), m_matrix.end(), CComplex());
     std::fill(m_rhs.begin(), m_rhs.end(), CComplex());
@@ -146,8 +144,7 @@ bool CNodalSolver::Solve(double f) {
     for (int i = 0; i < n; ++i) m_matrix[size_t(i) * n + i].Set(kGroundLeak, 0.0);
     for (size_t s = 0; s < m_stamps.size(); ++s) {
         const Stamp& st = m_stamps[s];
-        const CComplex y = st.part->GetAdmittance(f);
-        m_admittance[s] = y;
+        const CComplex& y = m_admittance[s];
         if (st.a >= 2) {
             m_matrix[size_t(st.a - 2) * n + (st.a - 2)] += y;
             if (st.b >= 2) m_matrix[size_t(st.a - 2) * n + (st.b - 2)] -= y;
@@ -159,7 +156,96 @@ bool CNodalSolver::Solve(double f) {
             else if (st.a == 1) rhs[st.b - 2] += y;
         }
     }
-    return n == 0 || SolveComplexSystem(m_matrix.data(), rhs, n) == 1;
+}
+
+void CNodalSolver::PlanElimination() {
+    const int n = m_order - 1;
+    std::vector<char> pattern(size_t(n) * n, 0);
+    for (int i = 0; i < n; ++i) pattern[size_t(i) * n + i] = 1;
+    for (const Stamp& st : m_stamps) {
+        if (st.a >= 2 && st.b >= 2) {
+            pattern[size_t(st.a - 2) * n + (st.b - 2)] = 1;
+            pattern[size_t(st.b - 2) * n + (st.a - 2)] = 1;
+        }
+    }
+    // The pattern is symmetric and stays so through elimination in order: the entries
+    // right of each pivot are the entries below it.
+    m_nextStart.assign(size_t(n) + 1, 0);
+    m_next.clear();
+    for (int i = 0; i < n; ++i) {
+        m_nextStart[i] = static_cast<int>(m_next.size());
+        for (int c = i + 1; c < n; ++c)
+            if (pattern[size_t(i) * n + c]) m_next.push_back(c);
+        const int* first = m_next.data() + m_nextStart[i];
+        const int* last = m_next.data() + m_next.size();
+        for (const int* r = first; r != last; ++r)
+            for (const int* c = first; c != last; ++c) pattern[size_t(*r) * n + *c] = 1;
+    }
+    m_nextStart[n] = static_cast<int>(m_next.size());
+}
+
+bool CNodalSolver::SolvePlanned() {
+    const int n = m_order - 1;
+    CComplex* a = m_matrix.data();
+    CComplex* v = m_rhs.data() + 1;
+    for (int i = 0; i < n; ++i) {
+        const int* first = m_next.data() + m_nextStart[i];
+        const int* last = m_next.data() + m_nextStart[i + 1];
+        CComplex* row = a + size_t(i) * n;
+        const double pr = row[i].Re(), pi = row[i].Im();
+        const double m = pr * pr + pi * pi;
+        if (!(m > 0.0) || !std::isfinite(m)) return false;
+        // Rows are not exchanged on this path: a pivot that is not within a factor of ten
+        // of its column hands the system to the general solver.
+        for (const int* r = first; r != last; ++r) {
+            const CComplex& e = a[size_t(*r) * n + i];
+            if (e.Re() * e.Re() + e.Im() * e.Im() > 100.0 * m) return false;
+        }
+        const double ir = pr / m, ii = -pi / m;
+        for (const int* c = first; c != last; ++c) {
+            const double re = row[*c].Re(), im = row[*c].Im();
+            row[*c].Set(re * ir - im * ii, re * ii + im * ir);
+        }
+        {
+            const double re = v[i].Re(), im = v[i].Im();
+            v[i].Set(re * ir - im * ii, re * ii + im * ir);
+        }
+        const double vr = v[i].Re(), vi = v[i].Im();
+        for (const int* r = first; r != last; ++r) {
+            CComplex* other = a + size_t(*r) * n;
+            const double fr = other[i].Re(), fi = other[i].Im();
+            for (const int* c = first; c != last; ++c) {
+                const double er = row[*c].Re(), ei = row[*c].Im();
+                other[*c].Set(other[*c].Re() - (fr * er - fi * ei), other[*c].Im() - (fr * ei + fi * er));
+            }
+            v[*r].Set(v[*r].Re() - (fr * vr - fi * vi), v[*r].Im() - (fr * vi + fi * vr));
+        }
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const CComplex* row = a + size_t(i) * n;
+        double sr = v[i].Re(), si = v[i].Im();
+        for (const int* c = m_next.data() + m_nextStart[i]; c != m_next.data() + m_nextStart[i + 1]; ++c) {
+            const double er = row[*c].Re(), ei = row[*c].Im();
+            const double xr = v[*c].Re(), xi = v[*c].Im();
+            sr -= er * xr - ei * xi;
+            si -= er * xi + ei * xr;
+        }
+        if (!std::isfinite(sr) || !std::isfinite(si)) return false;
+        v[i].Set(sr, si);
+    }
+    return true;
+}
+
+bool CNodalSolver::Solve(double f) {
+    if (m_order == 0) return false;
+    // The driven node is known (1 volt), so only the other nodes form the system; their
+    // couplings to the driven node go to the right-hand side.
+    for (size_t s = 0; s < m_stamps.size(); ++s) m_admittance[s] = m_stamps[s].part->GetAdmittance(f);
+    const int n = m_order - 1;
+    Assemble();
+    if (n == 0 || SolvePlanned()) return true;
+    Assemble();
+    return SolveComplexSystem(m_matrix.data(), m_rhs.data() + 1, n) == 1;
 }
 
 CComplex CNodalSolver::NodeVoltage(uint32_t node) const { return IndexVoltage(NodeIndex(node)); }

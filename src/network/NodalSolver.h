@@ -48,6 +48,14 @@ public:
     uint32_t NodeIndex(uint32_t node) const;
 
 private:
+    // The matrix and right-hand side from the admittances of the last frequency.
+    void Assemble();
+    // The elimination order's non-zero pattern, worked out once per circuit.
+    void PlanElimination();
+    // Elimination along the plan without row exchanges; false when a pivot is too small
+    // for that (the general solver then takes the system).
+    bool SolvePlanned();
+
     struct Stamp {
         const ZpPassive* part;
         uint32_t a;  // matrix indexes, 0 = ground
@@ -60,5 +68,8 @@ private:
     std::unordered_map<uint32_t, uint32_t> m_index;
     int m_order = 0;
     std::vector<CComplex> m_matrix;
+    // Per pivot i, the columns right of it (equally the rows below it) that are non-zero.
+    std::vector<int> m_nextStart;
+    std::vector<int> m_next;
     std::vector<CComplex> m_rhs;
 };

@@ -70,13 +70,16 @@ std::unique_ptr<ZpPassive> ZpDriver::Duplicate() const {
 
 void ZpDriver::GetImpedance(CComplex& out, double f) const {
     if (!m_impedance) return;
-    out.SetPolar(m_impedance->GetAmplitudeAt(f, 1), m_impedance->GetPhaseAt(f));
+    // One lookup serves both: the point at or just below f.
+    const int i = m_impedance->IndexOf(f);
+    out.SetPolar(m_impedance->GetAmplitude(i, 1), m_impedance->GetPhase(i));
 }
 
 void ZpDriver::GetResponse(CComplex& out, double f) const {
     if (!m_response) return;
-    double m = m_response->GetAmplitudeAt(f, 1);
-    double p = m_response->GetPhaseAt(f);
+    const int i = m_response->IndexOf(f);
+    const double m = m_response->GetAmplitude(i, 1);
+    double p = m_response->GetPhase(i);
     if (m_flip) p = p > 0 ? p - 180 : p + 180;
     p += m_offset * kSecondsPerCm * f * 360;
     out.SetPolar(m, p);

@@ -301,4 +301,23 @@ TEST_F(CalculateTest, SolverAgreesWithTheSummedCurrentOfAKnownLoad) {
     EXPECT_NEAR(i.Im(), solver.PartVoltage(*r).Im() / 10.0, 1e-9);
 }
 
+TEST_F(CalculateTest, ResonantSeriesArmIsSolvedThroughRowExchanges) {
+    // At resonance the node between L and C has no admittance of its own to pivot on.
+    CNetwork* net = AddNetwork("LC");
+    const double l = 1e-3, c = 10e-6, f0 = 1 / (2 * M_PI * std::sqrt(l * c));
+    AddPart(*net, kPartInductor, "L", l, 1, 2);
+    AddPart(*net, kPartCapacitor, "C", c, 2, 3);
+    ZpPassive* r = AddPart(*net, kPartResistor, "R", 8, 3, 0);
+    CNodalSolver solver;
+    ASSERT_EQ(solver.Prepare(net->GetAllParts()), CNodalSolver::kReady);
+    for (double f : {f0, f0 * 0.5}) {
+        ASSERT_TRUE(solver.Solve(f));
+        const double x = 2 * M_PI * f * l - 1 / (2 * M_PI * f * c);
+        const CComplex want = CComplex(8, 0) / CComplex(8, x);
+        const CComplex got = solver.PartVoltage(*r);
+        EXPECT_NEAR(got.Re(), want.Re(), 1e-6) << f;
+        EXPECT_NEAR(got.Im(), want.Im(), 1e-6) << f;
+    }
+}
+
 }  // namespace
