@@ -214,17 +214,25 @@ void BenchProjectLoad() {
         CDaxlabDoc doc;
         loaded = doc.OnOpenDocument(path.string()) && loaded;
     });
-    std::vector<char> raw;
+    const double parse = Best(rounds, nullptr, [&] {
+        CDaxlabDoc doc;
+        loaded = doc.LoadFromBytes(bytes.data(), bytes.size()) && loaded;
+    });
+    // Into a new buffer each time, as a reader of the file would.
+    size_t total = 0;
     const double read = Best(rounds, nullptr, [&] {
         std::ifstream in(path, std::ios::binary);
         in.seekg(0, std::ios::end);
-        raw.resize(static_cast<size_t>(in.tellg()));
+        std::vector<char> raw(static_cast<size_t>(in.tellg()));
         in.seekg(0);
         in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
+        total += static_cast<size_t>(in.gcount());
     });
+    if (total == 0) std::printf("project file did not read\n");
     std::filesystem::remove(path);
     if (!loaded) std::printf("project did not load\n");
     std::printf("project_load_%d: %.2f ms\n", count, load * 1e3);
+    std::printf("project_load_from_memory_%d: %.2f ms\n", count, parse * 1e3);
     std::printf("raw_read_%d: %.2f ms\n", count, read * 1e3);
     std::printf("ratio project_load_vs_raw_read: %.3f\n", load / read);
 }
