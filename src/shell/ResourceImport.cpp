@@ -61,8 +61,9 @@ uint32_t ImportResource(CDaxlabDoc& doc) {
     UserInterface* ui = GetUserInterface();
     if (!ui) return 0;
     std::string path;
-    if (!ui->ChooseOpenFile(LoadString(13002), path) || path.empty()) return 0;
     auto* shell = dynamic_cast<ShellUserInterface*>(ui);
+    if (shell) shell->SetNextDialogTitle(LoadString(13001));
+    if (!ui->ChooseOpenFile(LoadString(13002), path) || path.empty()) return 0;
     return ImportFile(doc, path, shell ? shell->LastFilterIndex() : -1);
 }
 
@@ -72,6 +73,7 @@ bool ExportResource(CNamed& resource) {
     UserInterface* ui = GetUserInterface();
     if (ext.empty() || !ui) return false;
     std::string path = resource.GetName();
+    if (auto* shell = dynamic_cast<ShellUserInterface*>(ui)) shell->SetNextDialogTitle(LoadString(13003));
     if (!ui->ChooseSaveFile(ext, filter, path) || path.empty()) return false;
     WaitCursor wait(ui);
     if (resource.Export(path) != 0) {

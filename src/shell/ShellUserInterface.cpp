@@ -63,6 +63,12 @@ std::string ShellUserInterface::QtFilter(const std::string& filter) {
     return out;
 }
 
+QString ShellUserInterface::TakeTitle() {
+    QString t = QString::fromStdString(m_nextTitle);
+    m_nextTitle.clear();
+    return t;
+}
+
 namespace {
 int FilterIndex(const QString& filters, const QString& chosen) {
     return static_cast<int>(filters.split(";;").indexOf(chosen));
@@ -72,7 +78,7 @@ int FilterIndex(const QString& filters, const QString& chosen) {
 bool ShellUserInterface::ChooseOpenFile(const std::string& filter, std::string& path) {
     QString filters = QString::fromStdString(QtFilter(filter));
     QString chosen;
-    QString file = QFileDialog::getOpenFileName(m_owner, QString(), QString::fromStdString(path), filters, &chosen);
+    QString file = QFileDialog::getOpenFileName(m_owner, TakeTitle(), QString::fromStdString(path), filters, &chosen);
     if (file.isEmpty()) return false;
     m_lastFilter = FilterIndex(filters, chosen);
     path = file.toStdString();
@@ -82,7 +88,7 @@ bool ShellUserInterface::ChooseOpenFile(const std::string& filter, std::string& 
 bool ShellUserInterface::ChooseSaveFile(const std::string& defaultExt, const std::string& filter, std::string& path) {
     QString filters = QString::fromStdString(QtFilter(filter));
     QString chosen;
-    QString file = QFileDialog::getSaveFileName(m_owner, QString(), QString::fromStdString(path), filters, &chosen);
+    QString file = QFileDialog::getSaveFileName(m_owner, TakeTitle(), QString::fromStdString(path), filters, &chosen);
     if (file.isEmpty()) return false;
     m_lastFilter = FilterIndex(filters, chosen);
     std::string p = file.toStdString();

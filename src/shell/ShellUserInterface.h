@@ -2,6 +2,8 @@
 // name dialog, file dialogs and the wait cursor.
 #pragma once
 
+#include <QString>
+
 #include "platform/UserInterface.h"
 
 class QWidget;
@@ -21,10 +23,14 @@ public:
 
     // "Text (*.txt)|*.txt|All (*.*)|*.*||" as Qt's ";;"-separated filter list.
     static std::string QtFilter(const std::string& filter);
+    // The caption of the next file dialog ("Import Data"); used once.
+    void SetNextDialogTitle(const std::string& title) { m_nextTitle = title; }
     // The filter chosen last in a file dialog, counted from 0.
     int LastFilterIndex() const { return m_lastFilter; }
 
 private:
     QWidget* m_owner;
     int m_lastFilter = 0;
+    std::string m_nextTitle;
+    QString TakeTitle();
 };

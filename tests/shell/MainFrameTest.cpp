@@ -332,3 +332,22 @@ TEST_F(MainFrameTest, FilesDroppedOnTheWindowOpen) {
     ASSERT_EQ(f.Documents().size(), 1u);
     EXPECT_NE(f.Documents()[0]->GetRootFolder().FindByName("Dropped", false), nullptr);
 }
+
+TEST_F(MainFrameTest, ExportAsksOnlyWhereThereIsAFormatAndReportsFailure) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    env.ui.files.push_back(TempPath("never.txt"));
+    f.RouteCommand(kIdExport);  // the folder view: no format, no dialog
+    EXPECT_EQ(env.ui.files.size(), 1u);
+    env.ui.files.clear();
+
+    doc->OpenResourceView(doc->GetRootFolder().FindByName("Tweeter", false));
+    env.ui.files.push_back(TempPath("no/such/folder/tweeter.frd"));
+    f.RouteCommand(kIdExport);
+    ASSERT_EQ(env.ui.messages.size(), 1u);
+    EXPECT_NE(env.ui.messages[0].find("could not be exported"), std::string::npos);
+    env.ui.files.push_back(TempPath("tweeter.frd"));
+    f.RouteCommand(kIdExport);
+    EXPECT_EQ(env.ui.messages.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(TempPath("tweeter.frd")));
+}
