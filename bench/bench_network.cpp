@@ -84,7 +84,7 @@ double RunSpice(const std::string& dir, const std::string& deck) {
 
 int main() {
     const bool quick = std::getenv("CALVENOR_BENCH_QUICK") != nullptr;
-    const int runs = quick ? 1 : 5;
+    const int runs = quick ? 3 : 7;
 
     CDataSet response, impedance;
     for (CDataSet* d : {&response, &impedance}) {

@@ -119,9 +119,23 @@ int CNodalSolver::Prepare(const std::vector<ZpPassive*>& parts) {
     for (size_t i = 0; i < others.size(); ++i) m_index[others[i]] = static_cast<uint32_t>(i + 2);
     m_order = static_cast<int>(others.size()) + 1;
 
+    // Where each part's admittance goes in the system of the nodes other than the driven
+    // one (row k - 2 for matrix index k); a pin on the driven node feeds the other pin's
+    // right-hand side (slot k - 1, after the driven node's own).
+    const int n = m_order - 1;
     for (const ZpPassive* p : parts) {
         if (p->GetType() == kPartGenerator) continue;
-        m_stamps.push_back({p, m_index[p->GetNode1()], m_index[p->GetNode2()]});
+        Stamp st{p, m_index[p->GetNode1()], m_index[p->GetNode2()]};
+        const int a = static_cast<int>(st.a) - 2, b = static_cast<int>(st.b) - 2;
+        if (a >= 0) st.diagA = a * n + a;
+        if (b >= 0) st.diagB = b * n + b;
+        if (a >= 0 && b >= 0) {
+            st.offAB = a * n + b;
+            st.offBA = b * n + a;
+        }
+        if (a >= 0 && st.b == 1) st.rhs = a + 1;
+        if (b >= 0 && st.a == 1) st.rhs = b + 1;
+        m_stamps.push_back(st);
     }
     m_admittance.assign(m_stamps.size(), CComplex());
     m_matrix.assign(size_t(m_order - 1) * (m_order - 1), CComplex());
@@ -136,25 +150,23 @@ uint32_t CNodalSolver::NodeIndex(uint32_t node) const {
 }
 
 void CNodalSolver::Assemble() {
-    const int n = m_order - 1;
     std::fill(m_matrix.begin(), m_matrix.end(), CComplex());
     std::fill(m_rhs.begin(), m_rhs.end(), CComplex());
     m_rhs[0].Set(1.0, 0.0);
-    CComplex* rhs = m_rhs.data() + 1;
+    const int n = m_order - 1;
     for (int i = 0; i < n; ++i) m_matrix[size_t(i) * n + i].Set(kGroundLeak, 0.0);
+    CComplex* a = m_matrix.data();
+    CComplex* rhs = m_rhs.data();
     for (size_t s = 0; s < m_stamps.size(); ++s) {
         const Stamp& st = m_stamps[s];
         const CComplex& y = m_admittance[s];
-        if (st.a >= 2) {
-            m_matrix[size_t(st.a - 2) * n + (st.a - 2)] += y;
-            if (st.b >= 2) m_matrix[size_t(st.a - 2) * n + (st.b - 2)] -= y;
-            else if (st.b == 1) rhs[st.a - 2] += y;
+        if (st.diagA >= 0) a[st.diagA] += y;
+        if (st.diagB >= 0) a[st.diagB] += y;
+        if (st.offAB >= 0) {
+            a[st.offAB] -= y;
+            a[st.offBA] -= y;
         }
-        if (st.b >= 2) {
-            m_matrix[size_t(st.b - 2) * n + (st.b - 2)] += y;
-            if (st.a >= 2) m_matrix[size_t(st.b - 2) * n + (st.a - 2)] -= y;
-            else if (st.a == 1) rhs[st.b - 2] += y;
-        }
+        if (st.rhs >= 0) rhs[st.rhs] += y;
     }
 }
 

@@ -60,6 +60,8 @@ private:
         const ZpPassive* part;
         uint32_t a;  // matrix indexes, 0 = ground
         uint32_t b;
+        // Offsets into the matrix and right-hand side; -1 where the part adds nothing.
+        int diagA = -1, diagB = -1, offAB = -1, offBA = -1, rhs = -1;
     };
 
     std::vector<Stamp> m_stamps;

@@ -229,6 +229,12 @@ TEST_F(NetlistTest, FileErrorsLeaveTheNetworkAlone) {
     EXPECT_EQ(net->GetPartCount(), 1);
     EXPECT_EQ(net->Export(Path("no/such/dir.cir")), 1);
 
+    // A line past the reader's 199 characters comes in pieces, each read as a line.
+    ASSERT_EQ(net->Import(Write("long.cir", std::string(199, 'X') + "R_R9 $N_0001 $N_0002 5\r\n" +
+                                                "R_" + std::string(210, 'a') + " $N_0001 $N_0002 8\r\n")), 0);
+    ASSERT_EQ(net->GetPartCount(), 1);
+    EXPECT_EQ(net->GetPart(0)->GetName(), "R9");
+
     // A file of driver lines only gives unlinked drivers and no source.
     ASSERT_EQ(net->Import(Write("d.cir", "D_A $N_0001 $N_0000 0.00p 10 10 1\r\nD_B $N_0001 $N_0000 0.00p 10 10 1\r\n")), 0);
     EXPECT_EQ(net->GetPartCount(), 0);
