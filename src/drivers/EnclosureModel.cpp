@@ -34,6 +34,10 @@ bool ComputeEnclosureModel(const EnclosureDriver& driver, const EnclosureBox& bo
         rb = 1.0 / (e * box.dampingQ);
         rp = box.portQ / e;
         rl = 1.0 / (e * box.leakageQ);
+        // A port shorter than its end correction has no mass, and a Q of 0 an infinite loss:
+        // the circuit has no value there, and every response would be NaN.
+        if (!Positive(map) || !std::isfinite(rb) || !std::isfinite(rp) || !std::isfinite(rl))
+            return false;
     }
 
     out.frequency.assign(n, CComplex());

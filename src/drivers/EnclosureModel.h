@@ -48,6 +48,7 @@ struct EnclosureResponses {
 
 // Fills `out` for the grid start + i step, i < n. False (and `out` untouched) when the grid
 // has a step that is not positive or fewer than one point (or more than the limit), or when
-// the driver or box values leave the model undefined (a value that must be positive is not).
+// the driver or box values leave the model undefined (a value that must be positive is not,
+// or a port has no mass or an infinite loss resistance).
 bool ComputeEnclosureModel(const EnclosureDriver& driver, const EnclosureBox& box,
                            double start, double step, int n, EnclosureResponses& out);

@@ -107,6 +107,18 @@ TEST(EnclosureModel, GridRulesAndDifferenceResponses) {
     EXPECT_FALSE(ComputeEnclosureModel(drv, Sealed(0.0), 20.0, 1.0, 10, out));
     EXPECT_FALSE(ComputeEnclosureModel({0.0, 6.0, 0.35, 0.4, 2.8, 0.05}, Sealed(0.02), 20.0, 1.0,
                                        10, out));
+    // Ports the circuit has no value for: an infinite loss resistance, or no mass.
+    for (auto spoil : {+[](EnclosureBox& b) { b.dampingQ = 0.0; },
+                       +[](EnclosureBox& b) { b.leakageQ = 0.0; },
+                       +[](EnclosureBox& b) { b.portLength = -0.05; }}) {
+        EnclosureBox vented = Sealed(0.02);
+        vented.hasPort = true;
+        vented.portRadius = 0.03;
+        vented.portLength = 0.1;
+        vented.portQ = vented.dampingQ = vented.leakageQ = 50.0;
+        spoil(vented);
+        EXPECT_FALSE(ComputeEnclosureModel(drv, vented, 20.0, 1.0, 10, out));
+    }
     EXPECT_EQ(out.excursion, std::vector<double>{42.0});
 
     // One point: group delay a single 0.
