@@ -29,7 +29,8 @@ struct ImpedanceCurve {
     std::vector<int32_t> phase;  // empty when the curve has no phase
 
     int Count() const { return static_cast<int>(amplitude.size()); }
-    float X(int i) const { return xStep * static_cast<float>(i) + xStart; }
+    // As the dataset computes it (in double, rounded once), so the walk ends where its does.
+    float X(int i) const { return static_cast<float>(static_cast<double>(xStep) * i + xStart); }
     float LastX() const { return Count() > 0 ? X(Count() - 1) : xStart; }
     // The point at or just below x (a hundredth of a step of slack), clamped to the points.
     int IndexOf(float x) const;

@@ -103,6 +103,17 @@ TEST(ImpedanceModel, ErrorWalkAndValidity) {
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(s.front().f, 1.0);
 
+    // The walk stops at the dataset's last x, which is computed in double and rounded once.
+    // On this grid the summed frequency reaches the last point just below that x (4.6999998
+    // against 4.7000003), so the last point is visited too.
+    CDataSet fine;
+    fine.SetXStart(1.0f);
+    fine.SetXStep(0.05f);
+    fine.SetSize(75);
+    s = ModelSamples(CDriver::CurveOf(fine));
+    EXPECT_EQ(s.size(), 75u);
+    EXPECT_LT(s.back().f, fine.GetMaximum(0));
+
     double p[7] = {6.0, 0.0, 1.0, 0.0, 42.0, 0.04, 0.0004};
     EXPECT_TRUE(IsValidModel(p));
     EXPECT_LT(ModelError(p, {}), 1e-300);
