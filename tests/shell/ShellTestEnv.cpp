@@ -2,6 +2,8 @@
 
 #include <QTest>
 #include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app/ModelClasses.h"
