@@ -233,3 +233,79 @@ TEST_F(MeasureTest, HarmonicAndIntermodulationDistortion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pulse response becomes the amplifier reference; a microphone measurement of the same
+// chain then divides it out, whatever the chain's response. The channel difference is not
+// applied to it: it was not recorded on the right input.
+TEST_F(MeasureTest, MicrophoneResponseIsDividedByTheAmplifierReference) {
+    card.rig.wiring = SimRig::kDirect;
+    card.response = [](double f) { return 0.5 / std::complex<double>(1.0, f / 2000.0); };
+    CDriver* driver = Add<CDriver>("Tweeter");
+    ASSERT_TRUE(Measure(std::make_unique<COpMsrPulse>(driver, runner->Window())));
+    CDataSet* pulse = DataSetNamed("Tweeter.Pulse");
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_EQ(driver->PulseId, pulse->GetID());
+    EXPECT_EQ(pulse->GetDomain(), DatasetDomain::Time);
+    EXPECT_EQ(pulse->GetDescription().rfind("Pulse response Tweeter", 0), 0u);
+    doc->SetAmpReferenceId(pulse->GetID());
+    CDataSet* difference = Add<CDataSet>("Skewed");
+    difference->SetDomain(DatasetDomain::Frequency);
+    difference->SetMode(AmplitudeMode::Db20Log);
+    difference->SetXStart(1);
+    difference->SetXStep(1);
+    difference->SetSize(30000);
+    for (int i = 0; i < 30000; ++i) difference->SetRawAmplitude(i, 6000);  // 6 dB
+    doc->SetChannelDifferenceId(difference->GetID());
+
+    // The markers of the time chart: the whole sequence from its start.
+    MarkerEntry markers{0, 0.0f, 1000.0f};
+    env.app->SetMarkerSettings(0, markers);
+    ASSERT_TRUE(Measure(std::make_unique<COpMsrNearField>(driver, runner->Window())));
+    CDataSet* near = DataSetNamed("Tweeter.NearField");
+    ASSERT_NE(near, nullptr);
+    EXPECT_EQ(driver->NearFieldId, near->GetID());
+    int checked = 0;
+    for (int i = 0; i < near->GetCount(); ++i) {
+        if (near->GetX(i) < 50 || near->GetX(i) > 10000) continue;
+        ASSERT_NEAR(near->GetAmplitude(i), 0.0, 0.1) << near->GetX(i);
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+
+    // The far field changes no link.
+    ASSERT_TRUE(Measure(std::make_unique<COpMsrFarField>(driver, runner->Window())));
+    EXPECT_NE(DataSetNamed("Tweeter.FarField"), nullptr);
+    EXPECT_EQ(driver->NearFieldId, near->GetID());
+}
+
+TEST_F(MeasureTest, SteppedDistortionRunOverFrequency) {
+    card.rig.wiring = SimRig::kDirect;
+    card.a2 = 0.1;
+    CGenerator* target = Add<CGenerator>("Amp");
+    auto op = std::make_unique<COpMsrDistortion>(target, runner->Window());
+    COpMsrDistortion* raw = op.get();
+    MsrDistortionInfo p;
+    p.Style = 1;
+    p.Points = 3;
+    p.StartFrequency = 500;
+    p.EndFrequency = 1400;
+    p.Power = 1;
+    p.VolumePerWatt = 100;
+    op->SetParams(p);
+    EXPECT_EQ(Measurement()->sampleRate, 22050);  // 1400 x 14 < 22050
+    ASSERT_TRUE(Measure(std::move(op)));
+    EXPECT_EQ(raw->StepIndex, 3);
+    CDataSet* second = DataSetNamed("Amp.2nd Harmonic");
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetCount(), 3);
+    EXPECT_FLOAT_EQ(second->GetXStart(), 500);
+    EXPECT_FLOAT_EQ(second->GetXStep(), 300);
+    const double a = card.LeftVolume() / 65535.0;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(second->GetAmplitude(i), 100 * 0.1 * a / 2, 0.3) << i;
+    EXPECT_EQ(DataSetNamed("Amp.Upper Harmonic")->GetCount(), 3);
+    EXPECT_EQ(env.app->GetAppBusyFlag(), 0);
+}
+
+}  // namespace
