@@ -47,6 +47,20 @@ CSubChart* FindOrMakeNetworkChart(CNetwork& network, const std::string& name,
     return sub;
 }
 
+std::vector<std::string> PerturbComponents(const CNetwork& network) {
+    std::vector<std::string> names;
+    for (int i = 0; i < network.GetPartCount(); ++i)
+        if (network.GetPart(i)->GetType() != kPartGenerator) names.push_back(network.GetPart(i)->GetName());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int PerturbFromRecord(CNetwork& network) {
+    const std::vector<std::string> names = PerturbComponents(network);
+    if (names.empty()) return kPerturbNoPart;
+    return PerturbComponent(network, names.front(), LoadPerturbInfo());
+}
+
 int PerturbComponent(CNetwork& network, const std::string& component, const PerturbInfo& info) {
     if (info.points == 0) return kPerturbNothing;
     const int n = std::clamp<int32_t>(info.points, 2, 20);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CNetwork;
 class CSubChart;
@@ -35,6 +36,12 @@ enum PerturbResult : int {
 
 // Runs the whole procedure on `network` for the part named `component`.
 int PerturbComponent(CNetwork& network, const std::string& component, const PerturbInfo& info);
+
+// The components the dialog offers: the names of the parts list without the voltage
+// sources, sorted.
+std::vector<std::string> PerturbComponents(const CNetwork& network);
+// The command with the record's values and the first component offered.
+int PerturbFromRecord(CNetwork& network);
 
 // The chart resource named `name` anywhere in the project, or a new frequency chart of that
 // name and `title` in the root folder (outside the undo record). `made` tells which; null

@@ -261,6 +261,15 @@ TEST_F(DesignTest, PerturbationStepsRenamesChartsAndRestores) {
     info.points = 0;
     EXPECT_EQ(PerturbComponent(*net, "R1", info), kPerturbNothing);
     EXPECT_EQ(LoadPerturbInfo().points, 2);  // a missing record clamps its 1 point to 2
+
+    // From the record, on the first component the dialog offers.
+    AddPart(*net, kPartCapacitor, "C0", 1e-6, 2, 0);
+    EXPECT_EQ(PerturbComponents(*net), (std::vector<std::string>{"C0", "R1"}));
+    PerturbInfo stored{1e-6f, 3e-6f, 30, 1};
+    SavePerturbInfo(stored);
+    EXPECT_EQ(LoadPerturbInfo().points, 20);
+    ASSERT_EQ(PerturbFromRecord(*net), kPerturbDone);
+    EXPECT_NE(doc.GetRootFolder().FindByName("N.Perturb.C0", true), nullptr);
 }
 
 TEST_F(DesignTest, CalculateMakesTheOverviewChartOnce) {
