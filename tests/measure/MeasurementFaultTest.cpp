@@ -201,3 +201,22 @@ TEST_F(MeasureTest, SilentRecordingWritesNothingIntoTheMeasureRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gate whose second marker is not after the first cannot be transformed: nothing is saved,
+// and the time recording is never passed on as a spectrum.
+TEST_F(MeasureTest, GateThatCannotBeTransformedSavesNothing) {
+    card.rig.wiring = SimRig::kDirect;
+    env.app->SetMarkerSettings(0, MarkerEntry{0, 5.0f, 2.0f});
+    CDriver* driver = Add<CDriver>("D");
+    auto op = std::make_unique<COpMsrOnAxis>(driver, runner->Window());
+    COpMsrOnAxis* raw = op.get();
+    ASSERT_TRUE(Measure(std::move(op)));
+    EXPECT_EQ(raw->GetResultId(kSlotDataSpectrum), 0u);
+    EXPECT_EQ(DataSetNamed("D.OnAxis"), nullptr);
+    EXPECT_EQ(driver->OnAxisId, 0u);
+    EXPECT_EQ(env.app->GetAppBusyFlag(), 0);
+}
+
+}  // namespace
