@@ -26,15 +26,7 @@ std::string CheckFilterChoice(const FilterInfo& v) {
     return {};
 }
 
-COpFilter::COpFilter(CNamed* target) : COpModify(target) {
-    const FilterInfo info = LoadDialogRecord<FilterInfo>(kFilterRecord);
-    Shape = info.shape;
-    Type = info.type;
-    Order = info.order;
-    Frequency1 = info.frequency1;
-    Frequency2 = info.frequency2;
-    Ripple = info.ripple;
-}
+COpFilter::COpFilter(CNamed* target) : COpModify(target), Settings(LoadDialogRecord<FilterInfo>(kFilterRecord)) {}
 
 uint32_t COpFilter::GetNameID() const { return kFilterName; }
 
@@ -42,32 +34,22 @@ int COpFilter::QueryParameters() {
     CFilterDialogs* dialogs = GetFilterDialogs();
     if (!dialogs) return 2;
     FilterDialog d;
-    d.values.shape = Shape;
-    d.values.type = Type;
-    d.values.order = Order;
-    d.values.frequency1 = Frequency1;
-    d.values.frequency2 = Frequency2;
-    d.values.ripple = Ripple;
+    d.values = Settings;
     const int r = dialogs->Filter(d);
     if (r != 1) return r;
-    d.values.reserved = 0;
-    Shape = d.values.shape;
-    Type = d.values.type;
-    Order = d.values.order;
-    Frequency1 = d.values.frequency1;
-    Frequency2 = d.values.frequency2;
-    Ripple = d.values.ripple;
-    WriteDialogRecord(kFilterRecord, &d.values, sizeof d.values);
+    Settings = d.values;
+    Settings.reserved = 0;
+    WriteDialogRecord(kFilterRecord, &Settings, sizeof Settings);
     return 1;
 }
 
 void COpFilter::Design() {
-    m_design.shape = Shape;
-    m_design.type = Type;
-    m_design.order = Order;
-    m_design.frequency1 = Frequency1;
-    m_design.frequency2 = Frequency2;
-    m_design.ripple = Ripple;
+    m_design.shape = Settings.shape;
+    m_design.type = Settings.type;
+    m_design.order = Settings.order;
+    m_design.frequency1 = Settings.frequency1;
+    m_design.frequency2 = Settings.frequency2;
+    m_design.ripple = Settings.ripple;
     m_design.Design();
 }
 
@@ -76,10 +58,10 @@ bool COpFilter::CanFilterTime(const CDataSet& data) const {
     if (!(step > 0) || !std::isfinite(step)) return false;
     const double nyquist = 500.0 / step;  // the step is in ms
     auto usable = [nyquist](double f) { return f > 0 && f < nyquist; };
-    switch (Type) {
-        case kLowPass: return usable(Frequency1);
-        case kHighPass: return usable(Frequency2);
-        default: return usable(Frequency1) && usable(Frequency2);
+    switch (Settings.type) {
+        case kLowPass: return usable(Settings.frequency1);
+        case kHighPass: return usable(Settings.frequency2);
+        default: return usable(Settings.frequency1) && usable(Settings.frequency2);
     }
 }
 
@@ -87,9 +69,10 @@ int COpFilter::Perform() {
     CDataSet* data = GetTargetDataSet();
     if (!data) return 1;
     if (data->GetCount() == 0) return 0;
-    const bool known = Shape >= kShapeBessel && Shape <= kShapeChebychev && Type >= kLowPass && Type <= kBandStop &&
-                       Order >= kMinFilterOrder && Order <= kMaxFilterOrder;
-    if (!known || !std::isfinite(Frequency1) || !std::isfinite(Frequency2) || !std::isfinite(Ripple)) return 1;
+    const FilterInfo& v = Settings;
+    const bool known = v.shape >= kShapeBessel && v.shape <= kShapeChebychev && v.type >= kLowPass &&
+                       v.type <= kBandStop && v.order >= kMinFilterOrder && v.order <= kMaxFilterOrder;
+    if (!known || !std::isfinite(v.frequency1) || !std::isfinite(v.frequency2) || !std::isfinite(v.ripple)) return 1;
     const bool time = data->GetDomain() == DatasetDomain::Time;
     if (time && !CanFilterTime(*data)) return 1;
     CProgressGuard progress(dsstr::kProgressFiltering, 100);
@@ -123,7 +106,7 @@ void COpFilter::FilterSpectrum(CDataSet& data) {
         const double f = data.GetX(i);
         float re = 0, im = 0;
         data.GetComplexAt(f, re, im);
-        const CComplex v = CComplex(re, im) * m_design.AnalogResponse(f, Frequency1, Frequency2);
+        const CComplex v = CComplex(re, im) * m_design.AnalogResponse(f, Settings.frequency1, Settings.frequency2);
         data.SetComplex(i, v.Re(), v.Im());
         if (i % 100 == 0) SetProgress(static_cast<int>(10 + int64_t{90} * i / points));
     }

@@ -64,12 +64,8 @@ public:
     void FilterSpectrum(CDataSet& data);
     const CIirDesign& GetDesign() const { return m_design; }
 
-    int Shape = kShapeBessel;
-    int Type = kLowPass;
-    int Order = 2;
-    float Frequency1 = 1000.0f;
-    float Frequency2 = 1200.0f;
-    float Ripple = 1.0f;
+    // Shape, type, order, the two frequencies and the ripple, as the dialog edits them.
+    FilterInfo Settings;
 
 private:
     bool CanFilterTime(const CDataSet& data) const;

@@ -185,11 +185,11 @@ protected:
     }
     static std::unique_ptr<COpFilter> Filter(CDataSet* d, int shape, int type, int order, float f1, float f2) {
         auto op = std::make_unique<COpFilter>(d);
-        op->Shape = shape;
-        op->Type = type;
-        op->Order = order;
-        op->Frequency1 = f1;
-        op->Frequency2 = f2;
+        op->Settings.shape = shape;
+        op->Settings.type = type;
+        op->Settings.order = order;
+        op->Settings.frequency1 = f1;
+        op->Settings.frequency2 = f2;
         return op;
     }
     static double PeakOfTail(const CDataSet& d, int from) {
@@ -313,21 +313,21 @@ TEST_F(FilterOpTest, DialogValuesComeFromAndGoToTheRecord) {
     // Defaults while there is no record, or one of another size.
     env.settings.SetBinary(kFilterRecord, std::vector<uint8_t>(27, 0));
     COpFilter fresh(d);
-    EXPECT_EQ(fresh.Shape, kShapeBessel);
-    EXPECT_EQ(fresh.Type, kLowPass);
-    EXPECT_EQ(fresh.Order, 2);
-    EXPECT_EQ(fresh.Frequency1, 1000.0f);
-    EXPECT_EQ(fresh.Frequency2, 1200.0f);
-    EXPECT_EQ(fresh.Ripple, 1.0f);
+    EXPECT_EQ(fresh.Settings.shape, kShapeBessel);
+    EXPECT_EQ(fresh.Settings.type, kLowPass);
+    EXPECT_EQ(fresh.Settings.order, 2);
+    EXPECT_EQ(fresh.Settings.frequency1, 1000.0f);
+    EXPECT_EQ(fresh.Settings.frequency2, 1200.0f);
+    EXPECT_EQ(fresh.Settings.ripple, 1.0f);
 
     ScriptedFilterDialogs dialogs;
     SetFilterDialogs(&dialogs);
     dialogs.chosen = FilterInfo{77, kShapeChebychev, kBandPass, 7, 300.0f, 900.0f, 0.5f};
     EXPECT_EQ(fresh.QueryParameters(), 1);
     EXPECT_EQ(dialogs.shown.order, 2);
-    EXPECT_EQ(fresh.Shape, kShapeChebychev);
-    EXPECT_EQ(fresh.Order, 7);
-    EXPECT_EQ(fresh.Frequency2, 900.0f);
+    EXPECT_EQ(fresh.Settings.shape, kShapeChebychev);
+    EXPECT_EQ(fresh.Settings.order, 7);
+    EXPECT_EQ(fresh.Settings.frequency2, 900.0f);
     auto stored = env.settings.GetBinary(kFilterRecord);
     ASSERT_TRUE(stored.has_value());
     ASSERT_EQ(stored->size(), sizeof(FilterInfo));
@@ -338,12 +338,12 @@ TEST_F(FilterOpTest, DialogValuesComeFromAndGoToTheRecord) {
     EXPECT_EQ(read.ripple, 0.5f);
     // A new operation starts from the record; Cancel changes neither it nor the record.
     COpFilter next(d);
-    EXPECT_EQ(next.Order, 7);
+    EXPECT_EQ(next.Settings.order, 7);
     dialogs.answer = 2;
     dialogs.chosen.order = 40;
     EXPECT_EQ(next.QueryParameters(), 2);
-    EXPECT_EQ(next.Order, 7);
-    EXPECT_EQ(COpFilter(d).Order, 7);
+    EXPECT_EQ(next.Settings.order, 7);
+    EXPECT_EQ(COpFilter(d).Settings.order, 7);
     // Without a dialog there is nothing to ask.
     SetFilterDialogs(nullptr);
     EXPECT_EQ(next.QueryParameters(), 2);
