@@ -33,11 +33,11 @@ std::vector<double> MakeShapedNoise(size_t count, int32_t requestedRate, double 
     const double nyquist = requestedRate / 2.0;
     auto run = [&d](int type, int order, double f1, double f2) {
         COpFilter filter(nullptr);
-        filter.Shape = kShapeButterworth;
-        filter.Type = type;
-        filter.Order = order;
-        filter.Frequency1 = static_cast<float>(f1);
-        filter.Frequency2 = static_cast<float>(f2);
+        filter.Settings.shape = kShapeButterworth;
+        filter.Settings.type = type;
+        filter.Settings.order = order;
+        filter.Settings.frequency1 = static_cast<float>(f1);
+        filter.Settings.frequency2 = static_cast<float>(f2);
         filter.Design();
         filter.FilterTime(d);
     };
