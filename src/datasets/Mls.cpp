@@ -98,6 +98,7 @@ int MlsCorrelationCache::Prepare(int size) {
         tags[static_cast<size_t>(j)] = t;
         inverse[static_cast<size_t>(t)] = j;
     }
+    SetProgress(40);
     SetProgress(60);
 
     std::vector<int32_t> outputs(static_cast<size_t>(n));
@@ -119,7 +120,7 @@ int MlsCorrelationCache::Prepare(int size) {
 }
 
 void FastHadamard(int64_t* p, int m) {
-    if (m <= 0) return;
+    if (m <= 0 || m > 30) return;
     const int n = 1 << m;
     int h = 1;
     for (; 2 * h < n; h *= 4) {

@@ -37,7 +37,8 @@ private:
 std::vector<uint8_t> MlsSequenceBits(int size);
 
 // In place over 2^m values: (p[k], p[k + h]) = (p[k] + p[k + h], p[k] - p[k + h]) for every
-// half-span h. 64-bit sums, so full-scale recordings of the longest sequences cannot overflow.
+// half-span h (m from 1 to 30). 64-bit sums, so full-scale recordings of the longest
+// sequences cannot overflow.
 void FastHadamard(int64_t* p, int m);
 
 // The circular cross-correlation of one recorded period with the sequence the cache holds,
