@@ -21,6 +21,44 @@ double WrapOnce(double p) {
 }
 
 int NegateRaw(int32_t v) { return v == INT32_MIN ? INT32_MAX : -v; }
+
+// Prefix sums of a series, so that the mean of any run of it is a difference of two sums.
+// Infinite and NaN values (a dB amplitude beyond the double range) are counted apart: summed
+// in, they would spoil every later difference rather than only the runs that hold them.
+class CRunningSums {
+public:
+    explicit CRunningSums(size_t n) { m_sum.reserve(n + 1); m_sum.push_back(0.0L); }
+    void Push(double v) {
+        const bool finite = std::isfinite(v);
+        if (!finite && m_nan.empty()) {
+            m_positive.assign(m_sum.size(), 0);
+            m_negative.assign(m_sum.size(), 0);
+            m_nan.assign(m_sum.size(), 0);
+        }
+        m_sum.push_back(m_sum.back() + (finite ? v : 0.0));
+        if (!m_nan.empty()) {
+            m_positive.push_back(m_positive.back() + (v == HUGE_VAL));
+            m_negative.push_back(m_negative.back() + (v == -HUGE_VAL));
+            m_nan.push_back(m_nan.back() + std::isnan(v));
+        }
+    }
+    // The mean of values first .. last, as summing them directly would give it.
+    double Mean(int first, int last) const {
+        if (!m_nan.empty()) {
+            const bool nan = m_nan[last + 1] != m_nan[first];
+            const bool positive = m_positive[last + 1] != m_positive[first];
+            const bool negative = m_negative[last + 1] != m_negative[first];
+            if (nan || (positive && negative)) return std::nan("");
+            if (positive) return HUGE_VAL;
+            if (negative) return -HUGE_VAL;
+        }
+        return static_cast<double>((m_sum[last + 1] - m_sum[first]) / (last - first + 1));
+    }
+
+private:
+    std::vector<long double> m_sum;
+    std::vector<uint32_t> m_positive, m_negative, m_nan;
+};
 }  // namespace
 
 bool HasUsableStep(const CDataSet& ds) { return std::isfinite(ds.GetXStep()) && ds.GetXStep() != 0; }
@@ -186,7 +224,7 @@ void SmoothDataset(CDataSet& ds, double fraction, int averaging) {
     const bool phase = ds.HasPhase();
     // Running sums of the copied values: every window mean is a difference of two sums, so
     // the whole smoothing is linear in the number of points.
-    std::vector<long double> sumA(size_t(n) + 1, 0.0L), sumB(size_t(n) + 1, 0.0L);
+    CRunningSums sumA{size_t(n)}, sumB{size_t(n)};
     for (int i = 0; i < n; ++i) {
         double a, b;
         if (averaging == 1 && phase) {
@@ -199,8 +237,8 @@ void SmoothDataset(CDataSet& ds, double fraction, int averaging) {
             b = averaging == 1 ? 0.0 : ds.GetPhase(i);
             if (averaging == 2) a *= a;
         }
-        sumA[i + 1] = sumA[i] + a;
-        sumB[i + 1] = sumB[i] + b;
+        sumA.Push(a);
+        sumB.Push(b);
     }
     const double start = ds.GetXStart();
     const double last = ds.GetX(n - 1);
@@ -220,9 +258,8 @@ void SmoothDataset(CDataSet& ds, double fraction, int averaging) {
         int a = std::clamp(ds.IndexOf(lo), 0, n - 1);
         int b = std::clamp(ds.IndexOf(hi), 0, n - 1);
         if (b < a) continue;
-        const long double k = b - a + 1;
-        const double meanA = static_cast<double>((sumA[b + 1] - sumA[a]) / k);
-        const double meanB = static_cast<double>((sumB[b + 1] - sumB[a]) / k);
+        const double meanA = sumA.Mean(a, b);
+        const double meanB = sumB.Mean(a, b);
         if (averaging == 1) {
             ds.SetComplex(j, meanA, meanB);
         } else {

@@ -139,6 +139,21 @@ TEST_F(InPlaceOpsTest, SmoothingARampMatchesTheDirectDefinition) {
             EXPECT_EQ(copy.GetRawAmplitude(0), 100);  // the first point is averaged with itself
         }
     }
+
+    // A dB value beyond the double range is infinite when made linear: it fills the windows
+    // that hold it and no others.
+    std::vector<int32_t> flat(400, 6000);
+    flat[50] = 7000000;
+    CDataSet* spike = Add("spike", 100, 10, flat, {}, DatasetDomain::Frequency, AmplitudeMode::Db20Log);
+    for (int averaging : {0, 2}) {
+        CDataSet copy;
+        copy.CopyFrom(*spike);
+        std::vector<int32_t> expected = DirectSmooth(copy, 1.0 / 3, averaging);
+        SmoothDataset(copy, 1.0 / 3, averaging);
+        for (int i = 0; i < 400; ++i) ASSERT_NEAR(copy.GetRawAmplitude(i), expected[i], 1) << averaging << " " << i;
+        EXPECT_EQ(copy.GetRawAmplitude(50), INT32_MAX);
+        EXPECT_NEAR(copy.GetRawAmplitude(399), 6000, 1);
+    }
 }
 
 TEST_F(InPlaceOpsTest, SmoothingKeepsFlatDataAndPointsAtOrBelowZero) {
