@@ -1,5 +1,6 @@
 // Arbitrary bytes as a netlist file. Importing must never crash, hang or allocate without
-// bound; what it reads must write, store and load again, and its nodes renumber.
+// bound; what it reads must write, store and load again, its nodes renumber, and a small
+// circuit solves.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "app/ModelClasses.h"
 #include "network/Network.h"
+#include "network/NodalSolver.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 
@@ -56,5 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     const int nodes = loaded.RenumberNodes();
     if (nodes < 2 || static_cast<uint32_t>(nodes) <= loaded.GetMaxNode()) std::abort();
+
+    // Whatever the wiring, a small circuit solves or is refused; it never fails midway.
+    if (loaded.GetPartCount() + loaded.GetDriverCount() <= 64) {
+        CNodalSolver solver;
+        if (solver.Prepare(loaded.GetAllParts()) == CNodalSolver::kReady) {
+            for (double f : {0.0, 1000.0, 1e9})
+                if (!solver.Solve(f)) std::abort();
+        }
+    }
     return 0;
 }

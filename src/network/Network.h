@@ -23,6 +23,7 @@ enum CalculateResult : int {
     kCalcBadSources = 3,    // sources that share or short their terminals
     kCalcBadGrid = 4,       // the drivers' responses give no positive frequency step
     kCalcSingular = 5,      // some frequency left part of the circuit undefined
+    kCalcTooLarge = 6,      // more nodes than the solver holds
 };
 
 // Results of the insertions.

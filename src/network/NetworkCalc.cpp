@@ -43,6 +43,9 @@ int CNetwork::CalculateResponse(COpGroup& group, std::vector<CDataSet*>& results
     case CNodalSolver::kBadSources:
         ShowMessage(LoadString(7005), UserInterface::kWarning);
         return kCalcBadSources;
+    case CNodalSolver::kTooLarge:
+        ShowMessage(NetworkMessage(7008, std::to_string(CNodalSolver::kMaxNodes)), UserInterface::kWarning);
+        return kCalcTooLarge;
     default: break;
     }
 

@@ -116,6 +116,10 @@ int CNodalSolver::Prepare(const std::vector<ZpPassive*>& parts) {
     }
     std::sort(others.begin(), others.end());
     others.erase(std::unique(others.begin(), others.end()), others.end());
+    if (others.size() + 1 > kMaxNodes) {
+        m_index.clear();
+        return kTooLarge;
+    }
     for (size_t i = 0; i < others.size(); ++i) m_index[others[i]] = static_cast<uint32_t>(i + 2);
     m_order = static_cast<int>(others.size()) + 1;
 
@@ -140,6 +144,7 @@ int CNodalSolver::Prepare(const std::vector<ZpPassive*>& parts) {
     m_admittance.assign(m_stamps.size(), CComplex());
     m_matrix.assign(size_t(m_order - 1) * (m_order - 1), CComplex());
     m_rhs.assign(m_order, CComplex());
+    m_scale.assign(size_t(m_order - 1), 0.0);
     PlanElimination();
     return kReady;
 }
@@ -154,20 +159,32 @@ void CNodalSolver::Assemble() {
     std::fill(m_rhs.begin(), m_rhs.end(), CComplex());
     m_rhs[0].Set(1.0, 0.0);
     const int n = m_order - 1;
-    for (int i = 0; i < n; ++i) m_matrix[size_t(i) * n + i].Set(kGroundLeak, 0.0);
     CComplex* a = m_matrix.data();
     CComplex* rhs = m_rhs.data();
+    // Each node's leak to ground also grows with what the node carries, so that it still
+    // counts beside the very large conductance of a short (a floating short would leave
+    // the system singular in double precision otherwise).
+    std::fill(m_scale.begin(), m_scale.end(), 0.0);
     for (size_t s = 0; s < m_stamps.size(); ++s) {
         const Stamp& st = m_stamps[s];
         const CComplex& y = m_admittance[s];
-        if (st.diagA >= 0) a[st.diagA] += y;
-        if (st.diagB >= 0) a[st.diagB] += y;
+        const double size = std::fabs(y.Re()) + std::fabs(y.Im());
+        if (st.diagA >= 0) {
+            a[st.diagA] += y;
+            m_scale[st.a - 2] += size;
+        }
+        if (st.diagB >= 0) {
+            a[st.diagB] += y;
+            m_scale[st.b - 2] += size;
+        }
         if (st.offAB >= 0) {
             a[st.offAB] -= y;
             a[st.offBA] -= y;
         }
         if (st.rhs >= 0) rhs[st.rhs] += y;
     }
+    for (int i = 0; i < n; ++i)
+        a[size_t(i) * n + i] += CComplex(kGroundLeak + kRelativeLeak * m_scale[i], 0.0);
 }
 
 void CNodalSolver::PlanElimination() {

@@ -2,6 +2,7 @@
 // every voltage source's plus terminal driven at 1 volt and its minus terminal as ground.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -17,15 +18,19 @@ int SolveComplexSystem(CComplex* a, CComplex* v, int n);
 class CNodalSolver {
 public:
     // Results of Prepare.
-    enum : int { kReady = 0, kNoSource = 1, kBadSources = 2 };
+    enum : int { kReady = 0, kNoSource = 1, kBadSources = 2, kTooLarge = 3 };
+    // Most nodes a circuit may have: the matrix is held whole.
+    static constexpr size_t kMaxNodes = 2000;
     // Conductance from every node to ground, so that parts no path joins to the source
-    // settle at 0 V instead of leaving the system singular.
+    // settle at 0 V instead of leaving the system singular: this many siemens, plus this
+    // fraction of the admittances the node carries.
     static constexpr double kGroundLeak = 1e-12;
+    static constexpr double kRelativeLeak = 1e-15;
 
     // Takes the parts (not owned; they must outlive the solver). Every source's plus
     // terminal is the driven node, every minus terminal ground, the other nodes follow in
     // ascending order. Refuses a circuit without a voltage source or whose sources share or
-    // short their terminals.
+    // short their terminals, or with more than kMaxNodes nodes.
     int Prepare(const std::vector<ZpPassive*>& parts);
 
     // Builds and solves the matrix at f; false when it is singular.
@@ -74,4 +79,5 @@ private:
     std::vector<int> m_nextStart;
     std::vector<int> m_next;
     std::vector<CComplex> m_rhs;
+    std::vector<double> m_scale;  // per node, the summed size of its admittances
 };

@@ -182,6 +182,7 @@ TEST_F(CalculateTest, UnjoinedPartsAndZeroValuesStillGiveFiniteResults) {
     AddPart(*net, kPartInductor, "L0", 0.0, 2, 3);     // a short at every frequency
     AddPart(*net, kPartCapacitor, "C0", 0.0, 3, 0);    // an open
     AddPart(*net, kPartResistor, "Lone", 4.7, 8, 9);   // joined to nothing
+    AddPart(*net, kPartResistor, "Short", 0.0, 10, 11); // a short joined to nothing
     AddDriverPart(*net, a, "D1", 3, 0);
     ASSERT_EQ(Calculate(*net), kCalcDone);
     CDataSet* out = Result("Net.D1.Frequency");
@@ -193,6 +194,16 @@ TEST_F(CalculateTest, UnjoinedPartsAndZeroValuesStillGiveFiniteResults) {
         EXPECT_NEAR(DbAt(*out, f), 0.0, 0.001);
         EXPECT_NEAR(DbAt(*z, f), 8.0, 0.001);
     }
+}
+
+TEST_F(CalculateTest, RefusesCircuitsTooLargeToHold) {
+    CDriver* a = AddFlatDriver("A");
+    CNetwork* net = AddNetwork("Net");
+    for (uint32_t n = 1; n <= CNodalSolver::kMaxNodes; ++n) AddPart(*net, kPartResistor, "R", 1, n, n + 1);
+    AddDriverPart(*net, a, "D1", CNodalSolver::kMaxNodes + 1, 0);
+    EXPECT_EQ(Calculate(*net), kCalcTooLarge);
+    EXPECT_EQ(env.ui.messages.size(), 1u);
+    EXPECT_EQ(Result("Net.Total Freq"), nullptr);
 }
 
 TEST_F(CalculateTest, RefusesAGridWithoutPositiveStep) {
