@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/ModelClasses.h"
+#include "charts/ChartFonts.h"
 #include "core/DaxlabApp.h"
 #include "platform/ClipboardStore.h"
 #include "platform/EventQueue.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     RegisterAllModelClasses();
     RegisterShellClasses();
     app.LoadSettings(&settings);
+    InstallChartFonts(app);
 
     QtClipboardStore clipboard;
     SetClipboardStore(&clipboard);

@@ -40,6 +40,7 @@ QMenu* BuildPopupMenu(uint32_t menuId, QWidget* parent, std::function<void(uint3
         uint32_t id = item.id;
         QObject::connect(a, &QAction::triggered, menu, [command, id] { command(id); });
         a->setData(static_cast<uint>(id));
+        a->setProperty("baseText", a->text());  // what the update pass falls back to
         return a;
     };
     // Only the first submenu pops up.

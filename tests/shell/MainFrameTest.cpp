@@ -7,6 +7,7 @@
 #include <thread>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTest>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "resources/CommandIds.h"
 #include "shell/ChildFrame.h"
 #include "shell/DaxlabView.h"
+#include "shell/MenuBuilder.h"
 #include "shell/ProjectTreeBar.h"
 #include "shell/ResourceImport.h"
 #include "shell/ZcTreeCtrl.h"
@@ -350,4 +352,20 @@ TEST_F(MainFrameTest, ExportAsksOnlyWhereThereIsAFormatAndReportsFailure) {
     f.RouteCommand(kIdExport);
     EXPECT_EQ(env.ui.messages.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(TempPath("tweeter.frd")));
+}
+
+TEST_F(MainFrameTest, ViewContextMenuShowsUndoRedoAndProperties) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    COperation::Run(std::make_unique<COpRename>(doc->GetRootFolder().FindByName("Tweeter", false), "Horn"));
+    std::unique_ptr<QMenu> menu(BuildPopupMenu(f.ActiveView()->GetContextMenuId(), &f, [](uint32_t) {}));
+    ASSERT_NE(menu, nullptr);
+    f.UpdateMenuActions(menu.get());
+    QStringList texts;
+    for (QAction* a : menu->actions()) {
+        if (!a->isSeparator()) texts << a->text();
+    }
+    EXPECT_EQ(texts, QStringList({"&Undo Rename\tCtrl+Z", "&Redo", "&Properties..."}));
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
+    EXPECT_FALSE(menu->actions()[1]->isEnabled());
 }
