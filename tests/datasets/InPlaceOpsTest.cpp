@@ -122,23 +122,27 @@ std::vector<int32_t> DirectSmooth(const CDataSet& src, double fraction, int aver
 }
 
 TEST_F(InPlaceOpsTest, SmoothingARampMatchesTheDirectDefinition) {
+    // Third-octave smoothing equals the direct window means within a thousandth.
+    auto smoothed = [](const CDataSet& ds, int averaging) {
+        CDataSet copy;
+        copy.CopyFrom(ds);
+        std::vector<int32_t> expected = DirectSmooth(copy, 1.0 / 3, averaging);
+        SmoothDataset(copy, 1.0 / 3, averaging);
+        EXPECT_EQ(copy.GetCount(), ds.GetCount());
+        for (int i = 0; i < copy.GetCount(); ++i) {
+            EXPECT_NEAR(copy.GetRawAmplitude(i), expected[i], 1) << ds.GetName() << " " << averaging << " " << i;
+        }
+        return copy.Amplitudes();
+    };
     // Linear amplitude x / 1000 at 100, 110, ... Hz.
     std::vector<int32_t> ramp;
     for (int i = 0; i < 3000; ++i) ramp.push_back(100 + 10 * i);
     CDataSet* ds = Add("ramp", 100, 10, ramp, {}, DatasetDomain::Frequency, AmplitudeMode::Volts);
-    for (int averaging : {0, 2}) {
-        CDataSet copy;
-        copy.CopyFrom(*ds);
-        std::vector<int32_t> expected = DirectSmooth(copy, 1.0 / 3, averaging);
-        SmoothDataset(copy, 1.0 / 3, averaging);
-        ASSERT_EQ(copy.GetCount(), 3000);
-        for (int i = 0; i < 3000; ++i) ASSERT_NEAR(copy.GetRawAmplitude(i), expected[i], 1) << i;
-        if (averaging == 0) {
-            // At 1 kHz the third-octave window holds points 79 to 102, centred on 1005 Hz.
-            EXPECT_EQ(copy.GetRawAmplitude(90), 1005);
-            EXPECT_EQ(copy.GetRawAmplitude(0), 100);  // the first point is averaged with itself
-        }
-    }
+    std::vector<int32_t> absolute = smoothed(*ds, 0);
+    // At 1 kHz the third-octave window holds points 79 to 102, centred on 1005 Hz.
+    EXPECT_EQ(absolute[90], 1005);
+    EXPECT_EQ(absolute[0], 100);  // the first point is averaged with itself
+    smoothed(*ds, 2);
 
     // A dB value beyond the double range is infinite when made linear: it fills the windows
     // that hold it and no others.
@@ -146,13 +150,9 @@ TEST_F(InPlaceOpsTest, SmoothingARampMatchesTheDirectDefinition) {
     flat[50] = 7000000;
     CDataSet* spike = Add("spike", 100, 10, flat, {}, DatasetDomain::Frequency, AmplitudeMode::Db20Log);
     for (int averaging : {0, 2}) {
-        CDataSet copy;
-        copy.CopyFrom(*spike);
-        std::vector<int32_t> expected = DirectSmooth(copy, 1.0 / 3, averaging);
-        SmoothDataset(copy, 1.0 / 3, averaging);
-        for (int i = 0; i < 400; ++i) ASSERT_NEAR(copy.GetRawAmplitude(i), expected[i], 1) << averaging << " " << i;
-        EXPECT_EQ(copy.GetRawAmplitude(50), INT32_MAX);
-        EXPECT_NEAR(copy.GetRawAmplitude(399), 6000, 1);
+        std::vector<int32_t> out = smoothed(*spike, averaging);
+        EXPECT_EQ(out[50], INT32_MAX);
+        EXPECT_NEAR(out[399], 6000, 1);
     }
 }
 
