@@ -98,29 +98,36 @@ TEST_F(MeasureTest, DriverModelShowsItsResonance) {
     EXPECT_NEAR(z->GetAmplitudeAt(1000, 1), std::abs(card.impedance(z->GetX(z->IndexOf(1000)))), 0.05);
 }
 
-// The channel difference measured through a loop cable cancels the inputs' mismatch.
+// The channel difference measured through a loop cable cancels the inputs' mismatch, with
+// the data on either input.
 TEST_F(MeasureTest, LoopCalibrationCancelsTheInputMismatch) {
     card.rig.wiring = SimRig::kDirect;
     card.response = [](double) { return std::complex<double>(1.0, 0.0); };
     card.leftGain = 1.0;
     card.rightGain = 0.8;
-    ASSERT_TRUE(Measure(std::make_unique<COpMsrCalLoop>(Measurement(), runner->Window())));
-    CDataSet* calib = DataSetNamed("Measurement.Calib");
-    ASSERT_NE(calib, nullptr);
-    EXPECT_EQ(doc->GetChannelDifferenceId(), calib->GetID());
-
     CDriver* driver = Add<CDriver>("Wire");
-    ASSERT_TRUE(Measure(std::make_unique<COpMsrFrequency>(driver, runner->Window())));
-    CDataSet* response = DataSetNamed("Wire.Frequency");
-    ASSERT_NE(response, nullptr);
-    ASSERT_EQ(response->GetMode(), AmplitudeMode::Db20Log);
-    int checked = 0;
-    for (int i = 0; i < response->GetCount(); ++i) {
-        if (response->GetX(i) < 20 || response->GetX(i) > 15000) continue;
-        ASSERT_NEAR(response->GetAmplitude(i), 0.0, 0.05) << response->GetX(i);
-        ++checked;
+    for (int reverse : {0, 1}) {
+        MeasureSettings m = Measure();
+        m.reverseChannels = reverse;
+        SetMeasure(m);
+        card.rig.swapInputs = reverse != 0;
+        ASSERT_TRUE(Measure(std::make_unique<COpMsrCalLoop>(Measurement(), runner->Window())));
+        CDataSet* calib = DataSetNamed("Measurement.Calib");
+        ASSERT_NE(calib, nullptr);
+        EXPECT_EQ(doc->GetChannelDifferenceId(), calib->GetID());
+
+        ASSERT_TRUE(Measure(std::make_unique<COpMsrFrequency>(driver, runner->Window())));
+        CDataSet* response = DataSetNamed("Wire.Frequency");
+        ASSERT_NE(response, nullptr);
+        ASSERT_EQ(response->GetMode(), AmplitudeMode::Db20Log);
+        int checked = 0;
+        for (int i = 0; i < response->GetCount(); ++i) {
+            if (response->GetX(i) < 20 || response->GetX(i) > 15000) continue;
+            ASSERT_NEAR(response->GetAmplitude(i), 0.0, 0.05) << response->GetX(i) << " reversed " << reverse;
+            ++checked;
+        }
+        EXPECT_GT(checked, 100);
     }
-    EXPECT_GT(checked, 100);
 }
 
 TEST_F(MeasureTest, JigCalibrationFindsTheTrueResistors) {
