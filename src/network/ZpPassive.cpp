@@ -171,7 +171,7 @@ void ZpPassive::DrawSelection(DrawContext& dc) {
         dc.Ellipse({pin.x - 6, pin.y - 6, pin.x + 6, pin.y + 6});
 }
 
-int ZpPassive::WriteNetlistLine(std::string& out) const {
+NetlistFields ZpPassive::GetNetlistFields() const {
     NetlistFields fields;
     fields.letter = GetNetlistLetter();
     fields.name = m_name;
@@ -181,18 +181,17 @@ int ZpPassive::WriteNetlistLine(std::string& out) const {
     fields.x = m_x;
     fields.y = m_y;
     fields.vertical = m_orientation != 0;
-    out = FormatNetlistLine(fields);
+    fields.orientation = m_orientation;
+    return fields;
+}
+
+int ZpPassive::WriteNetlistLine(std::string& out) const {
+    out = FormatNetlistLine(GetNetlistFields());
     return 0;
 }
 
 int ZpPassive::ReadNetlistLine(const std::string& line) {
-    NetlistFields fields;
-    fields.node1 = m_node1;
-    fields.node2 = m_node2;
-    fields.value = m_value;
-    fields.x = m_x;
-    fields.y = m_y;
-    fields.orientation = m_orientation;
+    NetlistFields fields = GetNetlistFields();
     if (ParseNetlistLine(line, fields) != 0) return 1;
     m_name = fields.name;
     m_node1 = fields.node1;

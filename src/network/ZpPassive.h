@@ -8,6 +8,7 @@
 
 #include "charts/DrawObj.h"
 #include "core/Complex.h"
+#include "network/NetlistText.h"
 
 // Part type codes.
 enum PartType : int {
@@ -98,6 +99,8 @@ public:
     void CopyPartFrom(const ZpPassive& other);
 
 protected:
+    // The part's fields as a netlist line carries them.
+    NetlistFields GetNetlistFields() const;
     // The corner offsets of the bounding rectangle at orientation 0.
     virtual void GetRectOffsets(PartPoint& first, PartPoint& second) const;
     void SerializeBody(CArchive& ar);
