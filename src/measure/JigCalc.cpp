@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "datasets/DataSet.h"
+#include "platform/CFormat.h"
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
@@ -72,4 +73,15 @@ bool MeanCapacitance(const CDataSet& d, float& farads) {
     if (!std::isfinite(v)) return false;
     farads = static_cast<float>(v);
     return true;
+}
+
+JigResultLines MakeJigResultLines(const std::vector<float>& known, const std::vector<float>& measured,
+                                  float originalReference, float originalSeries, float newReference, float newSeries) {
+    JigResultLines lines;
+    for (float k : known) lines.known.push_back(CFormat("%.3f", k));
+    for (float m : measured) {
+        lines.original.push_back(CFormat("%.3f", m - originalSeries));
+        lines.corrected.push_back(CFormat("%.3f", m * (newReference / originalReference) - newSeries));
+    }
+    return lines;
 }

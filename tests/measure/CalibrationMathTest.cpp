@@ -53,6 +53,13 @@ TEST(FitJig, StraightLineThroughTheMeasuredResistors) {
     EXPECT_EQ(series, -1);
 }
 
+TEST(FitJig, ResultLines) {
+    JigResultLines lines = MakeJigResultLines({4, 8}, {4.3f, 8.5f}, 10.0f, 0.2f, 10.5f, 0.1f);
+    EXPECT_EQ(lines.known, (std::vector<std::string>{"4.000", "8.000"}));
+    EXPECT_EQ(lines.original, (std::vector<std::string>{"4.100", "8.300"}));
+    EXPECT_EQ(lines.corrected, (std::vector<std::string>{"4.415", "8.825"}));
+}
+
 TEST(MeanValues, ResistanceAndCapacitanceOfImpedanceCurves) {
     auto r = Impedance(1000, 20.0f, [](double) { return std::complex<double>(47000, 0); });
     float ohms = 0;

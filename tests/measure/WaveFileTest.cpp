@@ -159,6 +159,11 @@ TEST_F(MeasureTest, ImportLeavesTheGeneratorUnchangedWhenTheFileDoesNotRead) {
     EXPECT_EQ(g->type, kSignalUserDefined);
     EXPECT_EQ(g->sampleRate, 8000);
     EXPECT_EQ(g->wavePath, path);
+    // The next build reads the file again as the user-defined wave.
+    ASSERT_EQ(g->CreateWave(100), 0);
+    EXPECT_EQ(g->GetOutputWave()->Samples(), good.samples);
+    EXPECT_EQ(g->GetOutputWave()->GetFormat().samplesPerSec, 8000u);
+    EXPECT_EQ(g->sampleRate, 8000);
 }
 
 }  // namespace
