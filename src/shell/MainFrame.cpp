@@ -206,6 +206,12 @@ void CMainFrame::FillRecentMenu(QMenu* menu) {
 void CMainFrame::BuildMenus(uint32_t menuId) {
     if (menuId == m_menuId) return;
     m_menuId = menuId;
+    // The old menus go once control is back in the loop: one of them may be delivering the
+    // very command that changed the menu bar.
+    for (QMenu* old : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        menuBar()->removeAction(old->menuAction());
+        old->deleteLater();
+    }
     BuildMenuBar(menuBar(), menuId, [this](uint32_t id) { return Action(id); },
                  [this](QMenu* menu) { FillRecentMenu(menu); });
     for (QAction* top : menuBar()->actions()) {
@@ -423,6 +429,10 @@ void CMainFrame::AddRecentFile(const std::string& path) {
     m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), path), m_recent.end());
     m_recent.insert(m_recent.begin(), path);
     if (m_recent.size() > static_cast<size_t>(kRecentFileCount)) m_recent.resize(kRecentFileCount);
+    SaveRecentFiles();
+}
+
+void CMainFrame::SaveRecentFiles() {
     if (SettingsStore* store = GetSettingsStore()) {
         for (int i = 0; i < kRecentFileCount; ++i) {
             store->SetString(kRecentSection, CFormat("File%d", i + 1),
@@ -581,7 +591,7 @@ bool CMainFrame::OnCommand(uint32_t id) {
                     if (!OpenDocumentFile(path)) {
                         // A file that no longer opens leaves the list.
                         m_recent.erase(m_recent.begin() + static_cast<long>(i));
-                        AddRecentFile(m_recent.empty() ? std::string() : m_recent.front());
+                        SaveRecentFiles();
                     }
                 }
                 return true;
@@ -653,12 +663,15 @@ void CMainFrame::SetResourceToolbar(CDaxlabView* view) {
     if (!r) return;
     uint32_t id = ResourceToolbarForType(r->GetType());
     if (id == m_resourceBarId) return;
-    m_resourceToolBar->clear();
-    for (uint32_t cmd : GetToolbar(id)) {
-        if (cmd == 0) m_resourceToolBar->addSeparator();
-        else m_resourceToolBar->addAction(Action(cmd));
-    }
     m_resourceBarId = id;
+    // Reloaded from the loop: a button of the old bar may be delivering this very change.
+    QTimer::singleShot(0, this, [this] {
+        m_resourceToolBar->clear();
+        for (uint32_t cmd : GetToolbar(m_resourceBarId)) {
+            if (cmd == 0) m_resourceToolBar->addSeparator();
+            else m_resourceToolBar->addAction(Action(cmd));
+        }
+    });
 }
 
 void CMainFrame::BeginProgress(const std::string& message, int range) {

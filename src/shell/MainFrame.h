@@ -98,6 +98,7 @@ public:
     const std::vector<std::string>& RecentFiles() const { return m_recent; }
     void AddRecentFile(const std::string& path);
     void LoadRecentFiles();
+    void SaveRecentFiles();
 
     CProjectTreeBar* TreeBar() const { return m_treeBar; }
     CLocationBar* LocationBar() const { return m_locationBar; }

@@ -455,14 +455,12 @@ std::string ZcTreeCtrl::CopyName(const CFolder& folder, const std::string& name)
     while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[name.size() - 1 - digits]))) ++digits;
     std::string stem;
     uint64_t c = 0;
-    if (digits == 0 || digits == name.size() || name[name.size() - digits - 1] != '.') {
+    // A digit run too long for the counter counts as no number at all.
+    if (digits == 0 || digits > 18 || digits == name.size() || name[name.size() - digits - 1] != '.') {
         stem = name + ".";
     } else {
         stem = name.substr(0, name.size() - digits);
-        // Long digit runs cannot overflow the counter: keep the last few digits only.
-        std::string tail = name.substr(name.size() - digits);
-        if (tail.size() > 9) tail = tail.substr(tail.size() - 9);
-        c = std::stoull(tail);
+        c = std::stoull(name.substr(name.size() - digits));
     }
     std::string n;
     do {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
 #include <filesystem>
@@ -368,4 +369,23 @@ TEST_F(MainFrameTest, ViewContextMenuShowsUndoRedoAndProperties) {
     EXPECT_EQ(texts, QStringList({"&Undo Rename\tCtrl+Z", "&Redo", "&Properties..."}));
     EXPECT_TRUE(menu->actions()[0]->isEnabled());
     EXPECT_FALSE(menu->actions()[1]->isEnabled());
+}
+
+TEST_F(MainFrameTest, MenuBarFollowsTheActiveViewAndOldMenusGo) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    auto titles = [&] {
+        QStringList list;
+        for (QAction* a : f.menuBar()->actions()) list << a->text();
+        return list;
+    };
+    EXPECT_EQ(titles(), QStringList({"&File", "&Edit", "&View", "&Resource", "&Options", "&Window", "&Help"}));
+    doc->OpenResourceView(doc->GetRootFolder().FindByName("Tweeter", false));
+    EXPECT_TRUE(titles().contains("&Transform"));
+    Settle();
+    // Only the dataset view's menus remain.
+    EXPECT_EQ(f.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), titles().size());
+    f.RouteCommand(kIdFileClose);
+    Settle();
+    EXPECT_EQ(titles(), QStringList({"&File", "&View", "&Help"}));
 }

@@ -166,7 +166,8 @@ TEST_F(ProjectTreeTest, CtrlDragCopiesWithNamesUniqueInTheReceivingFolder) {
     EXPECT_NE(root->FindByName("Woofer.4", false), nullptr);
 
     const std::pair<const char*, const char*> names[] = {{"Woofer", "Woofer.1"}, {"Woofer3", "Woofer3.1"},
-                                                         {"123", "123.1"},       {"Box.9", "Box.10"}};
+                                                         {"123", "123.1"},       {"Box.9", "Box.10"},
+                                                         {"W.1234567890123456789", "W.1234567890123456789.1"}};
     CFolder* box = AddFolder(*root, "Names");
     for (auto [name, expect] : names) {
         AddDataSet(*box, name);
