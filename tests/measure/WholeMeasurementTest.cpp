@@ -58,6 +58,14 @@ TEST_F(MeasureTest, ResistorMeasuresAsFlatFreeAirImpedanceAtAnyLatency) {
     doc->OnEditUndo();
     EXPECT_EQ(DataSetNamed("Woofer.Free Air"), nullptr);
     EXPECT_EQ(driver->FreeAirId, savedId);  // the link stays as written
+    // Redo brings the measured dataset back under its id; the card is not touched.
+    const int recordings = card.RecordingsRendered();
+    doc->OnEditRedo();
+    CDataSet* again = DataSetNamed("Woofer.Free Air");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetID(), savedId);
+    ExpectFlat(*again, 6.8, 0.005, 0.5);
+    EXPECT_EQ(card.RecordingsRendered(), recordings);
 }
 
 }  // namespace
