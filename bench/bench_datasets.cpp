@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DaxlabApp.h"
@@ -50,6 +51,18 @@ double Best(int rounds, const std::function<void()>& prepare, const std::functio
     return best;
 }
 
+// Best times of two contenders measured in alternation, so that a change in the machine's
+// load falls on both alike.
+std::pair<double, double> BestOfBoth(int rounds, const std::function<void()>& prepareA, const std::function<void()>& runA,
+                                     const std::function<void()>& prepareB, const std::function<void()>& runB) {
+    double a = 1e30, b = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        a = std::min(a, Best(1, prepareA, runA));
+        b = std::min(b, Best(1, prepareB, runB));
+    }
+    return {a, b};
+}
+
 void Report(const char* name, double ours, double reference, const char* referenceName) {
     std::printf("%s: %.1f us\n", name, ours * 1e6);
     std::printf("%s: %.1f us\n", referenceName, reference * 1e6);
@@ -73,7 +86,9 @@ void BenchFft() {
         im0[i] = u(rng);
     }
     const int rounds = g_quick ? 5 : 40;
-    const double ours = Best(
+    fftw_complex* data = fftw_alloc_complex(n);
+    fftw_plan plan = fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, g_quick ? FFTW_ESTIMATE : FFTW_MEASURE);
+    const auto [ours, reference] = BestOfBoth(
         rounds,
         [&] {
             re = re0;
@@ -81,12 +96,7 @@ void BenchFft() {
         },
         [&] {
             for (int k = 0; k < batch; ++k) Fft(re.data(), im.data(), n, 1);
-        }) / batch;
-
-    fftw_complex* data = fftw_alloc_complex(n);
-    fftw_plan plan = fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, g_quick ? FFTW_ESTIMATE : FFTW_MEASURE);
-    const double reference = Best(
-        rounds,
+        },
         [&] {
             for (int i = 0; i < n; ++i) {
                 data[i][0] = re0[i];
@@ -95,10 +105,10 @@ void BenchFft() {
         },
         [&] {
             for (int k = 0; k < batch; ++k) fftw_execute(plan);
-        }) / batch;
+        });
     fftw_destroy_plan(plan);
     fftw_free(data);
-    Report("fft_65536", ours, reference, "fftw");
+    Report("fft_65536", ours / batch, reference / batch, "fftw");
 }
 
 void BenchMls() {
@@ -113,7 +123,6 @@ void BenchMls() {
     for (int j = 0; j < n; ++j) recording[j] = ((bits[(j + n - 40) % n] ? -12000 : 12000) + noise(rng)) * 1000;
     std::vector<int64_t> work;
     const int rounds = g_quick ? 5 : 50;
-    const double ours = Best(rounds, nullptr, [&] { MlsCorrelate(cache, recording.data(), out.data(), work); });
 
     // Reference: circular cross-correlation through real FFTs of the 65535-point period, the
     // sequence's conjugate spectrum computed once like our tables.
@@ -142,7 +151,8 @@ void BenchMls() {
         fftw_execute(backward);
         for (int j = 0; j < n; ++j) check[j] = static_cast<int32_t>(std::lround(x[j] / n) * 1000.0 / n);
     };
-    const double reference = Best(rounds, nullptr, correlate);
+    const auto [ours, reference] = BestOfBoth(
+        rounds, nullptr, [&] { MlsCorrelate(cache, recording.data(), out.data(), work); }, nullptr, correlate);
     // Both must find the same impulse response.
     int peakOurs = static_cast<int>(std::max_element(out.begin(), out.end()) - out.begin());
     int peakRef = static_cast<int>(std::max_element(check.begin(), check.end()) - check.begin());

@@ -113,8 +113,8 @@ CALV_FFT_KERNEL void StagePair(double* re, double* im, int n, int h, const doubl
     }
 }
 
-// The same for the short spans, with the span known to the compiler so that each row is a
-// few whole vectors.
+// The same with the span of 16 known to the compiler, which runs it faster (at a span of 4 the
+// generic loop is the faster one).
 template <int H>
 __attribute__((always_inline)) inline void StagePairFixed(double* re, double* im, int n, const double* c1t,
                                                           const double* s1t, const double* c2t, const double* s2t) {
@@ -123,9 +123,6 @@ __attribute__((always_inline)) inline void StagePairFixed(double* re, double* im
         double* m = im + b;
         PairRow(r, r + H, r + 2 * H, r + 3 * H, m, m + H, m + 2 * H, m + 3 * H, c1t, s1t, c2t, s2t, c2t + H, s2t + H, H);
     }
-}
-CALV_FFT_KERNEL void StagePair4(double* re, double* im, int n, const double* cs, const double* sn) {
-    StagePairFixed<4>(re, im, n, cs + 4, sn + 4, cs + 8, sn + 8);
 }
 CALV_FFT_KERNEL void StagePair16(double* re, double* im, int n, const double* cs, const double* sn) {
     StagePairFixed<16>(re, im, n, cs + 16, sn + 16, cs + 32, sn + 32);
@@ -191,8 +188,7 @@ void RunStages(double* re, double* im, int n, int from, const double* cs, const 
         h = 4;
     }
     for (; 2 * h < n; h *= 4) {
-        if (h == 4) StagePair4(re, im, n, cs, sn);
-        else if (h == 16) StagePair16(re, im, n, cs, sn);
+        if (h == 16) StagePair16(re, im, n, cs, sn);
         else StagePair(re, im, n, h, cs + h, sn + h, cs + 2 * h, sn + 2 * h);
     }
     if (h < n) Stage(re, im, n, h, cs + h, sn + h);
