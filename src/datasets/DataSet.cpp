@@ -181,10 +181,11 @@ double CDataSet::GetAmplitude(int i, int flags) const {
 int CDataSet::IndexOf(double x) const {
     const double s = m_xStart, d = m_xStep;
     const int n = GetCount();
-    if (!(x >= s)) return 0;
+    // Every point of a zero step lies at the start: the first one stands for them all.
+    if (!(x >= s) || d == 0) return 0;
     if ((n - 1) * d + s < x) return n - 1;
-    // A zero or non-finite step has no grid to index.
-    if (d == 0 || !std::isfinite(d)) return 0;
+    // A non-finite step has no grid to index.
+    if (!std::isfinite(d)) return 0;
     return SaturatingCast<int>(std::floor((d * 0.01 + x - s) / d));
 }
 

@@ -118,7 +118,7 @@ TEST_F(DataSetTest, IndexOf) {
     EXPECT_EQ(empty->IndexOf(4.0), 0);
     EXPECT_EQ(empty->IndexOf(5.0), -1);
     auto flat = Make(5.0f, 0.0f, {1, 2, 3});
-    EXPECT_EQ(flat->IndexOf(5.0), 0);
+    for (double x : {4.0, 5.0, 9.0}) EXPECT_EQ(flat->IndexOf(x), 0) << x;
 }
 
 TEST_F(DataSetTest, SetPointAndConversionsByMode) {
