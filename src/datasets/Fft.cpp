@@ -45,20 +45,22 @@ CALV_FFT_KERNEL void FirstStages(double* re, double* im, int n) {
     }
 }
 
+// One forward radix-2 butterfly: (p, q) becomes (p + w q, p - w q) with w = c - j s.
+__attribute__((always_inline)) inline void Butterfly(double& pr, double& pi, double& qr, double& qi, double c, double s) {
+    const double tr = c * qr + s * qi;
+    const double ti = c * qi - s * qr;
+    qr = pr - tr;
+    pr = pr + tr;
+    qi = pi - ti;
+    pi = pi + ti;
+}
+
 // The inner loops take every array as a restrict parameter: that is what lets the compiler
 // vectorise them.
 __attribute__((always_inline)) inline void StageRow(double* __restrict rq, double* __restrict iq,
                                                      double* __restrict rp, double* __restrict ip,
                                                      const double* __restrict cs, const double* __restrict sn, int h) {
-    for (int i = 0; i < h; ++i) {
-        const double c = cs[i], s = sn[i];
-        const double tr = c * rp[i] + s * ip[i];
-        const double ti = c * ip[i] - s * rp[i];
-        rp[i] = rq[i] - tr;
-        rq[i] = rq[i] + tr;
-        ip[i] = iq[i] - ti;
-        iq[i] = iq[i] + ti;
-    }
+    for (int i = 0; i < h; ++i) Butterfly(rq[i], iq[i], rp[i], ip[i], cs[i], sn[i]);
 }
 
 // One forward stage of half-span h.
@@ -73,33 +75,20 @@ __attribute__((always_inline)) inline void PairRow(double* __restrict r0, double
                                                     const double* __restrict c2a, const double* __restrict s2a,
                                                     const double* __restrict c2b, const double* __restrict s2b, int h) {
     for (int i = 0; i < h; ++i) {
-        const double c = c1t[i], s = s1t[i];
         double a0 = r0[i], b0 = i0[i], a1 = r1[i], b1 = i1[i];
         double a2 = r2[i], b2 = i2[i], a3 = r3[i], b3 = i3[i];
-        double tr = c * a1 + s * b1, ti = c * b1 - s * a1;
-        a1 = a0 - tr;
-        a0 = a0 + tr;
-        b1 = b0 - ti;
-        b0 = b0 + ti;
-        tr = c * a3 + s * b3;
-        ti = c * b3 - s * a3;
-        a3 = a2 - tr;
-        a2 = a2 + tr;
-        b3 = b2 - ti;
-        b2 = b2 + ti;
-        const double cA = c2a[i], sA = s2a[i], cB = c2b[i], sB = s2b[i];
-        tr = cA * a2 + sA * b2;
-        ti = cA * b2 - sA * a2;
-        r2[i] = a0 - tr;
-        r0[i] = a0 + tr;
-        i2[i] = b0 - ti;
-        i0[i] = b0 + ti;
-        tr = cB * a3 + sB * b3;
-        ti = cB * b3 - sB * a3;
-        r3[i] = a1 - tr;
-        r1[i] = a1 + tr;
-        i3[i] = b1 - ti;
-        i1[i] = b1 + ti;
+        Butterfly(a0, b0, a1, b1, c1t[i], s1t[i]);
+        Butterfly(a2, b2, a3, b3, c1t[i], s1t[i]);
+        Butterfly(a0, b0, a2, b2, c2a[i], s2a[i]);
+        Butterfly(a1, b1, a3, b3, c2b[i], s2b[i]);
+        r0[i] = a0;
+        i0[i] = b0;
+        r1[i] = a1;
+        i1[i] = b1;
+        r2[i] = a2;
+        i2[i] = b2;
+        r3[i] = a3;
+        i3[i] = b3;
     }
 }
 
