@@ -181,8 +181,10 @@ double CDataSet::GetAmplitude(int i, int flags) const {
 int CDataSet::IndexOf(double x) const {
     const double s = m_xStart, d = m_xStep;
     const int n = GetCount();
-    // Every point of a zero step lies at the start: the first one stands for them all.
-    if (!(x >= s) || d == 0) return 0;
+    if (!(x >= s)) return 0;
+    // Every point of a zero step lies at the start: the first one stands for them all. An
+    // empty dataset keeps its -1 from the start on, so no caller takes index 0 as a point.
+    if (d == 0) return n > 0 ? 0 : -1;
     if ((n - 1) * d + s < x) return n - 1;
     // A non-finite step has no grid to index.
     if (!std::isfinite(d)) return 0;

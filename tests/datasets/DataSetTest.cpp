@@ -119,6 +119,10 @@ TEST_F(DataSetTest, IndexOf) {
     EXPECT_EQ(empty->IndexOf(5.0), -1);
     auto flat = Make(5.0f, 0.0f, {1, 2, 3});
     for (double x : {4.0, 5.0, 9.0}) EXPECT_EQ(flat->IndexOf(x), 0) << x;
+    auto fresh = Make(5.0f, 0.0f, {});
+    EXPECT_EQ(fresh->IndexOf(4.0), 0);
+    EXPECT_EQ(fresh->IndexOf(5.0), -1);
+    EXPECT_EQ(fresh->IndexOf(9.0), -1);
 }
 
 TEST_F(DataSetTest, SetPointAndConversionsByMode) {
