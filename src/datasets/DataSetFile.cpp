@@ -18,6 +18,15 @@
 
 namespace {
 
+// A number read from text, in stored thousandths, cut toward zero. A decimal such as 12.345
+// lands a hair below 12345 in binary; that hair is not a fraction of a thousandth the text
+// holds, so it is given back before cutting.
+int32_t TextToRaw(double v) {
+    double t = v * 1000.0;
+    double hair = 1e-6 + std::fabs(t) * 1e-12;
+    return SaturatingCast<int32_t>(t + (t >= 0 ? hair : -hair));
+}
+
 // Irregular x values are resampled onto at most this many points.
 constexpr int kMaxResampledPoints = 1 << 20;
 
@@ -184,7 +193,7 @@ void ReadPointFile(LineSource& lines, CDataSet& ds, bool impedance) {
     ds.SetXStep(static_cast<float>(pts[1].x - pts[0].x));
     ds.SetSize(static_cast<int>(pts.size()));
     for (size_t i = 0; i < pts.size(); ++i) {
-        ds.SetRawPoint(static_cast<int>(i), CDataSet::ToRaw(pts[i].a), CDataSet::ToRaw(pts[i].p));
+        ds.SetRawPoint(static_cast<int>(i), TextToRaw(pts[i].a), TextToRaw(pts[i].p));
     }
 }
 
@@ -272,7 +281,10 @@ int CDataSet::Export(const std::string& path) {
                m_domain == static_cast<int>(DatasetDomain::Impedance)) {
         out.reserve(size_t(n) * 36);
         for (int i = 0; i < n; ++i) {
-            Line(out, CFormat("%f %f %f", double(GetValue(0, i)), double(GetValue(1, i)), double(GetValue(2, i))));
+            // The stored thousandths in double, so that "%f" writes them exactly (a float
+            // prints -70.001 as -70.000999).
+            Line(out, CFormat("%f %f %f", double(GetValue(0, i)), GetRawAmplitude(i) * 0.001,
+                              GetRawPhase(i) * 0.001));
         }
     }
     bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();

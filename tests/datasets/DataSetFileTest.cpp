@@ -132,6 +132,27 @@ TEST_F(DataSetFileTest, FrequencyAndImpedanceGoldenFiles) {
     EXPECT_EQ(ext, "ZMA");
 }
 
+TEST_F(DataSetFileTest, OwnPointFilesReadBackWithoutLosingAThousandth) {
+    // 12.345 is written as "12.345000"; times 1000 in binary it lies just below 12345, and
+    // a plain truncation would read it back one thousandth low on every round trip.
+    CDataSet ds;
+    ds.SetDomain(DatasetDomain::Frequency);
+    ds.SetXStart(20);
+    ds.SetXStep(10);
+    ds.Amplitudes() = {12345, -12345, 4100, -70001, 1, 999999};
+    ds.Phases() = {-45123, 179999, 10, -1, 33333, 0};
+    ASSERT_EQ(ds.Export(dir + "/round.FRD"), 0);
+    CDataSet back;
+    ASSERT_EQ(back.Import(dir + "/round.FRD"), 0);
+    EXPECT_EQ(back.Amplitudes(), ds.Amplitudes());
+    EXPECT_EQ(back.Phases(), ds.Phases());
+    // A value written with more decimals than a thousandth is still cut toward zero.
+    CDataSet cut;
+    ASSERT_EQ(cut.Import(Write("cut.FRD", "10 1.2349 -1.2349\r\n20 0.0009 0\r\n")), 0);
+    EXPECT_EQ(cut.Amplitudes(), (std::vector<int32_t>{1234, 0}));
+    EXPECT_EQ(cut.Phases(), (std::vector<int32_t>{-1234, 0}));
+}
+
 TEST_F(DataSetFileTest, LogSpacedFileWithHeaderIsResampledOntoTheFinestSpacing) {
     CDataSet ds;
     ASSERT_EQ(ds.Import(Golden("logspaced.frd")), 0);
