@@ -48,7 +48,11 @@ bool FitZobel(const CDataSet& data, float f, double& r, double& c) {
         c = 0.0;
         return true;
     }
-    c = 1.0 / (z.Im() * f * kTwoPi);
+    // R + jX taken as Re + j w Le: C = Le / Re^2 = X / (w R^2) makes the pair exactly R at f,
+    // and flat wherever the rise is inductive. A capacitor whose reactance only equals X
+    // would form a parallel resonance with the voice coil and raise the impedance instead.
+    if (!(r > 0.0)) return false;
+    c = z.Im() / (f * kTwoPi * r * r);
     return c > 0.0 && std::isfinite(c);
 }
 

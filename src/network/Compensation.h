@@ -25,8 +25,9 @@ static_assert(sizeof(ZobelInfo) == 16);
 // the dataset read as raw zeros), as one complex impedance.
 CComplex AverageImpedance(const CDataSet& data, int first, int count);
 
-// Rz1 and Cz1 against the inductive rise at f. False when the data's reactance there is
-// capacitive, which would need a negative capacitor.
+// Rz1 and Cz1 against the inductive rise at f: Rz1 = Re, Cz1 = Le / Re^2 of the averaged
+// impedance Re + j w Le. False when the reactance there is capacitive (a negative
+// capacitor) or the resistance is not positive.
 bool FitZobel(const CDataSet& data, float f, double& r, double& c);
 
 // Rz1, Lz1 and Cz1 of a notch series-resonant at f0 that flattens the data around it.

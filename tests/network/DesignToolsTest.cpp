@@ -136,12 +136,12 @@ TEST_F(DesignTest, ZobelAveragesAroundTheFrequencyAndRefusesNegativeCapacitors) 
     ASSERT_TRUE(FitZobel(*z400, 2000, r, c));  // index 200, a = 10: points 190..209
     CComplex mean = AverageImpedance(*z400, 190, 20);
     EXPECT_NEAR(r, mean.Re(), 1e-9);
-    EXPECT_NEAR(c, 1 / (mean.Im() * 2000 * 2 * M_PI), 1e-9);
+    EXPECT_NEAR(c * 2000 * 2 * M_PI * r * r, mean.Im(), 1e-9);
     EXPECT_NEAR(mean.Im(), 1.995, 0.01);
 
     CDataSet* z2000 = make(2000, 1);
     ASSERT_TRUE(FitZobel(*z2000, 10000, r, c));  // a = 20 at most
-    EXPECT_NEAR(1 / (c * 10000 * 2 * M_PI), AverageImpedance(*z2000, 980, 40).Im(), 1e-9);
+    EXPECT_NEAR(c * 10000 * 2 * M_PI * r * r, AverageImpedance(*z2000, 980, 40).Im(), 1e-9);
 
     CDataSet* flat = AddData("F", DatasetDomain::Impedance, AmplitudeMode::Volts, 0, 10, 400, 6, 0);
     ASSERT_TRUE(FitZobel(*flat, 2000, r, c));
@@ -149,10 +149,38 @@ TEST_F(DesignTest, ZobelAveragesAroundTheFrequencyAndRefusesNegativeCapacitors) 
     EXPECT_EQ(c, 0.0);
 
     EXPECT_FALSE(FitZobel(*make(400, -1), 2000, r, c));
+    // A negative resistance to match: no Zobel.
+    CDataSet* reactive = AddData("X", DatasetDomain::Impedance, AmplitudeMode::Volts, 0, 10, 400, 6, 120);
+    EXPECT_FALSE(FitZobel(*reactive, 2000, r, c));
     // Very short data still averages the point at the frequency.
     CDataSet* tiny = AddData("T", DatasetDomain::Impedance, AmplitudeMode::Volts, 0, 10, 5, 6, 30);
     ASSERT_TRUE(FitZobel(*tiny, 20, r, c));
     EXPECT_NEAR(r, 6 * std::cos(M_PI / 6), 1e-3);
+}
+
+// A voice coil of Re 6 ohms and Le 0.5 mH: the Zobel is Re and Le / Re^2 = 13.9 uF whatever
+// the frequency of interest, and the driver with it reads 6 ohms across the band.
+TEST_F(DesignTest, ZobelFlattensAnInductiveDriver) {
+    const double re = 6.0, le = 0.5e-3;
+    CDriver* w = AddFlatDriver("W", re, 10.0f, 10.0f, 2000);
+    CDataSet* z = dynamic_cast<CDataSet*>(doc.FindObject(w->ImpedanceId));
+    for (int i = 0; i < z->GetCount(); ++i) z->SetComplex(i, re, 2 * M_PI * z->GetX(i) * le);
+    for (float f : {1000.0f, 5000.0f, 12000.0f}) {
+        SCOPED_TRACE(f);
+        double r, c;
+        ASSERT_TRUE(FitZobel(*z, f, r, c));
+        EXPECT_NEAR(r, re, 0.02);
+        EXPECT_NEAR(c, le / (re * re), 0.01 * le / (re * re));
+    }
+
+    CNetwork* net = WithDriver("N", w);
+    net->GetDriverPart(0)->SetIndividualResponse(false);
+    net->SetMakeImpedance(true);
+    ASSERT_EQ(net->InsertCompensation(w->GetID(), false, 5000, true), kInsertDone);
+    ASSERT_EQ(Calculate(*net), kCalcDone);
+    const CDataSet* input = Result("N.Impedance");
+    ASSERT_NE(input, nullptr);
+    for (int i = 0; i < input->GetCount(); i += 50) EXPECT_NEAR(input->GetAmplitude(i), re, 0.06) << input->GetX(i);
 }
 
 TEST_F(DesignTest, NotchStaysResonantAndEnds) {
@@ -194,7 +222,7 @@ TEST_F(DesignTest, CompensationIsWiredAcrossItsTargetAndUndoes) {
     ASSERT_TRUE(rz && cz);
     EXPECT_EQ(Named(*net, "Lz1"), nullptr);
     EXPECT_NEAR(rz->GetValue(), 8, 0.01);
-    EXPECT_NEAR(cz->GetValue(), 1 / (5.0 * 5000 * 2 * M_PI), 1e-7);
+    EXPECT_NEAR(cz->GetValue(), 1 / (2 * M_PI * 1000) / 64, 1e-8);  // Le / Re^2
     ZpDriver* d = net->GetDriverPart(0);
     EXPECT_EQ(rz->GetNode2(), d->GetNode2());
     EXPECT_EQ(cz->GetNode1(), d->GetNode1());
