@@ -86,6 +86,10 @@ void ZpDriver::GetResponse(CComplex& out, double f) const {
 }
 
 void ZpDriver::LinkDriver(CFolder* root) {
+    // Links of an earlier call may name datasets deleted since; none outlives a relink.
+    m_driver = nullptr;
+    m_response = nullptr;
+    m_impedance = nullptr;
     if (m_driverId == 0) return;
     m_driver = FindDriver(root, m_driverId);
     if (!m_driver) return;

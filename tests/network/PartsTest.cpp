@@ -186,6 +186,30 @@ TEST_F(PartsTest, LinkingFollowsTheDriverByIdAndReportsWhatIsMissing) {
     EXPECT_TRUE(env.ui.messages.empty());
 }
 
+// A relink forgets datasets that are gone, whether the driver went with them or not.
+TEST_F(PartsTest, RelinkingDropsDeletedData) {
+    CFolder& root = doc.GetRootFolder();
+    for (bool dropDriver : {false, true}) {
+        SCOPED_TRACE(dropDriver);
+        CDriver* w = AddFlatDriver("W");
+        CNetwork* net = AddNetwork("N");
+        ZpDriver* d = AddDriverPart(*net, w, "D1", 1, 0);
+        d->LinkDriver(&root);
+        ASSERT_NE(d->GetImpedanceData(), nullptr);
+        root.DeleteChild(w->ImpedanceId);
+        root.DeleteChild(w->OnAxisId);
+        if (dropDriver) root.DeleteChild(w->GetID());
+        d->LinkDriver(&root);
+        EXPECT_EQ(d->GetResponseData(), nullptr);
+        EXPECT_EQ(d->GetImpedanceData(), nullptr);
+        const uint32_t id = d->GetDriverId();
+        EXPECT_EQ(net->InsertCompensation(id, false, 1000, true), kInsertNoData);
+        d->SetDriverId(0);
+        d->LinkDriver(&root);
+        EXPECT_EQ(d->GetDriver(), nullptr);
+    }
+}
+
 class NetworkListTest : public NetworkTest {};
 
 TEST_F(NetworkListTest, NewNetworkStoresAndLoadsItsSource) {
