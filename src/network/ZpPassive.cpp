@@ -58,8 +58,10 @@ void ZpPassive::SerializeBody(CArchive& ar) {
         m_reservedValue = ar.ReadDouble();
         m_node1 = ar.ReadWord();
         m_node2 = ar.ReadWord();
-        m_x = ar.ReadInt();
-        m_y = ar.ReadInt();
+        // Positions from a file keep to the range every edit keeps them in, so that pin and
+        // rectangle arithmetic cannot overflow.
+        m_x = ClampPosition(ar.ReadInt());
+        m_y = ClampPosition(ar.ReadInt());
         m_orientation = ar.ReadByte();
         m_labelPosition = ar.ReadInt();
     }

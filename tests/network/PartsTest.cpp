@@ -63,6 +63,16 @@ TEST_F(PartsTest, StoredFormsMatchTheirGoldenBytes) {
     EXPECT_EQ(loaded.GetOffset(), 0.0f);
     EXPECT_EQ(loaded.GetDriverId(), 0x01020304u);
     EXPECT_EQ(oldIn.Remaining(), 0u);
+
+    // Positions past the schematic's range load at its edges.
+    std::vector<uint8_t> far = FromHex(
+        "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+        "ff ff ff 7f fb ff ff ff 00 00 00 00 00");
+    CArchive farIn(far.data(), far.size());
+    ZpInductor l;
+    l.Serialize(farIn);
+    EXPECT_EQ(l.GetPin1Position(), (PartPoint{32767, 0}));
+    EXPECT_EQ(l.GetPin2Position(), (PartPoint{32767 + 70, 0}));
 }
 
 TEST_F(PartsTest, GeometryOfPinsLabelsAndHits) {
