@@ -97,7 +97,9 @@ void CDataLine::Draw(DrawContext& dc, const DrawRect& plot) {
     int last = d->IndexOf(xa.PixelToValue(plot.right)) + 1;
     if (last >= n - 1) last = n - 2;
     if (first > last) return;
-    dc.SetClip(plot);
+    // The plot's last row and column belong to it (the border fills them white, clamped
+    // values land on them), so the clip takes them in: a curve at the axis minimum shows.
+    dc.SetClip({plot.left, plot.top, Offset(plot.right, 1), Offset(plot.bottom, 1)});
     DrawPen old = dc.SetPen(phasePen.CreatePen());
     if (showPhase) DrawCurve(dc, plot, *d, 2, first, last);
     dc.SetPen(amplitudePen.CreatePen());
@@ -129,8 +131,9 @@ void CDataLine::DrawSelection(DrawContext& dc) {
     if (!d) return;
     const CGrid& xa = m_owner->x;
     const CGrid& ya = m_owner->y;
-    const int start = std::max(xa.ValueToPixel(d->GetMinimum(0)), xa.rect.left);
-    const int end = std::min(xa.ValueToPixel(d->GetMaximum(0)), xa.rect.right);
+    // The plot's width from the axis's plot rectangle, which every drawing sets, hidden or not.
+    const int start = std::max(xa.ValueToPixel(d->GetMinimum(0)), xa.plotRect.left);
+    const int end = std::min(xa.ValueToPixel(d->GetMaximum(0)), xa.plotRect.right);
     for (int64_t p = start; p < end; p += 20) {
         const int px = static_cast<int>(p);
         const int py = ya.ValueToPixel(static_cast<float>(d->GetAmplitudeAt(xa.PixelToValue(px), 0)));

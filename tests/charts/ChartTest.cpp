@@ -306,6 +306,18 @@ TEST_F(SubChartTest, HiddenAxesKeepZoomAndPlotRect) {
     hidden->Draw(dc, &area);
     EXPECT_EQ(hidden->GetPlotRect(), shown->GetPlotRect());
     EXPECT_EQ(hidden->XFromPixel(200), shown->XFromPixel(200));
+    // A selected line marks the plot's whole width either way.
+    auto marks = [&](CSubChart& c) {
+        c.GetLine(0)->selected = 1;
+        RecordingDrawContext sel;
+        c.GetLine(0)->DrawSelection(sel);
+        std::vector<DrawRect> boxes;
+        for (const auto& r : sel.Of(Op::Ellipse)) boxes.push_back(r.rect);
+        return boxes;
+    };
+    const std::vector<DrawRect> shownMarks = marks(*shown);
+    EXPECT_EQ(shownMarks.size(), 17u);  // every 20 pixels over 61..388
+    EXPECT_EQ(marks(*hidden), shownMarks);
     EXPECT_EQ(hidden->ZoomInAt(200), 0);
     EXPECT_EQ(shown->ZoomInAt(200), 0);
     EXPECT_EQ(hidden->x.minimum, shown->x.minimum);

@@ -55,7 +55,8 @@ TEST_F(DataLineTest, ThousandPointsWithASpikeReachTheTopOfATwoHundredPixelPlot) 
     }
     ASSERT_GE(dc.records.size(), 2u);
     EXPECT_EQ(dc.records.front().op, Op::Clip);
-    EXPECT_EQ(dc.records.front().rect, plot);
+    // The clip takes in the plot's last row and column, where clamped values land.
+    EXPECT_EQ(dc.records.front().rect, (DrawRect{0, 0, 201, 101}));
     EXPECT_EQ(dc.records.back().op, Op::Unclip);
 }
 

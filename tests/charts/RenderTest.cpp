@@ -179,6 +179,9 @@ TEST_F(QtDrawContextTest, FrequencyChartRendersToAPicture) {
         for (int y = v - 2; y <= v + 2; ++y) black = black || img.pixel(u, y) == qRgb(0, 0, 0);
         EXPECT_TRUE(black) << f;
     }
+    // The lowest values (60.0 dB from 20 Hz up) lie on the plot's bottom row and show there,
+    // over the grid line of the axis minimum.
+    EXPECT_EQ(img.pixel(chart->x.ValueToPixel(30), P.bottom), qRgb(0, 0, 0));
     // The curve spans the plot's height: its top reaches the top edge.
     bool top = false;
     for (int x = P.right - 40; x < P.right; ++x) top = top || img.pixel(x, P.top) == qRgb(0, 0, 0);
