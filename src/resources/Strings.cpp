@@ -35,3 +35,12 @@ std::string LoadString(uint32_t id) {
 }
 
 bool HasString(uint32_t id) { return Table().count(id) != 0; }
+
+std::vector<uint32_t> DuplicateStringIds() {
+    std::unordered_map<uint32_t, int> seen;
+    std::vector<uint32_t> twice;
+    for (const Entry& e : kEntries) {
+        if (++seen[e.id] == 2) twice.push_back(e.id);
+    }
+    return twice;
+}
