@@ -37,7 +37,7 @@ inline constexpr uint32_t kProgressIfft = 6902;
 inline constexpr uint32_t kProgressCombining = 6903;
 inline constexpr uint32_t kProgressCorrelating = 6904;
 inline constexpr uint32_t kProgressSmoothing = 6905;
-inline constexpr uint32_t kProgressFiltering = 6906;
+inline constexpr uint32_t kProgressFiltering = 6100;
 // Messages.
 inline constexpr uint32_t kSelectValidReference = 6910;
 }  // namespace dsstr
