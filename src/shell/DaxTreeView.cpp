@@ -1,6 +1,7 @@
 #include "shell/DaxTreeView.h"
 
 #include <QPainter>
+#include <QPalette>
 #include <QVBoxLayout>
 
 #include "core/DaxlabDoc.h"
@@ -13,7 +14,14 @@
 CDaxTreeView::CDaxTreeView(CDaxlabDoc* doc, QWidget* parent) : CDaxlabView(doc, parent) {
     auto* layout = new QVBoxLayout(this);
     m_pane = new CDlgProjectInfo(this);
-    // Nothing in the pane takes input.
+    // Nothing in the pane takes input, yet it reads as plainly as a live one: a disabled
+    // pane must not grey its texts out.
+    QPalette palette = m_pane->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
+    }
+    m_pane->setPalette(palette);
     m_pane->setEnabled(false);
     layout->addWidget(m_pane);
 }

@@ -35,9 +35,10 @@ CDlgProjectInfo::CDlgProjectInfo(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 11; ++i) {
         m_labels[i] = new QLabel(this);
         SetControlId(m_labels[i], kFields[i].id);
-        // Long dates give way before the field names do.
+        // Long dates wrap rather than lose their time in a narrow window.
         m_labels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_labels[i]->setMinimumWidth(40);
+        m_labels[i]->setWordWrap(true);
         int g = i < 4 ? 0 : (i < 8 ? 1 : 2);
         forms[g]->addRow(kFields[i].label, m_labels[i]);
     }

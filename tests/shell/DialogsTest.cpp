@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include "platform/qt/QtClipboardStore.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "shell/AboutDlg.h"
+#include "shell/ControlIds.h"
 #include "shell/DaxTreeView.h"
 #include "shell/DaxlabSrvrItem.h"
 #include "shell/DlgDoc.h"
@@ -122,6 +124,31 @@ TEST_F(DialogsTest, FolderViewPaneAndDocumentProperties) {
     cancelled.General()->DescriptionEdit()->setPlainText("dropped");
     cancelled.reject();
     EXPECT_EQ(doc->GetRootFolder().GetDescription(), "new");
+}
+
+TEST_F(DialogsTest, FolderViewPaneReadsPlainlyWithWholeDates) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    f.resize(1000, 700);
+    f.show();
+    QApplication::processEvents();
+    auto* view = qobject_cast<CDaxTreeView*>(f.ActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetObject(), &doc->GetRootFolder());
+    for (int id : {2415, 2417, 2418, 2424, 2425, 2426}) {
+        auto* label = qobject_cast<QLabel*>(FindControl(view->Pane(), id));
+        ASSERT_NE(label, nullptr) << id;
+        ASSERT_FALSE(label->text().isEmpty()) << id;
+        // The disabled pane keeps the live colours.
+        EXPECT_EQ(label->palette().color(QPalette::Disabled, QPalette::WindowText),
+                  label->palette().color(QPalette::Active, QPalette::WindowText))
+            << id;
+        // The whole text fits the label in the window's first size: no date loses its time.
+        QRect need = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                       Qt::TextWordWrap, label->text());
+        EXPECT_LE(need.width(), label->width()) << id << " " << label->text().toStdString();
+        EXPECT_LE(need.height(), label->height()) << id << " " << label->text().toStdString();
+    }
 }
 
 TEST_F(DialogsTest, TreeBarRecordKeepsAPlausibleSize) {
