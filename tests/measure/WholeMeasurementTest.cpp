@@ -87,8 +87,14 @@ TEST_F(MeasureTest, DriverModelShowsItsResonance) {
     ASSERT_TRUE(Measure(std::make_unique<COpMsrFreeAir>(driver, runner->Window())));
     CDataSet* z = DataSetNamed("Driver.Free Air");
     ASSERT_NE(z, nullptr);
-    // One period with a silent lead-in leaves the resonant load's bins noisy by some
-    // percent; the curve averaged over eleven bins (inside the resonance) is not.
+    // The sequence plays once after silence, so the recording lacks the load's response to
+    // a previous period: the energy of that missing start (sum of k h[k]^2, most of it in
+    // the resonance) is spread by the correlation with random phase over the resonance's
+    // bins, about 0.02 of the divider ratio there, which the jig formula enlarges about
+    // eightfold at a 54 ohm peak against 10 ohms. Single bins near fs are off by up to
+    // some 15 %, and by a few percent elsewhere; with the previous and next periods
+    // present the same processing is exact to 0.1 %. The curve averaged over eleven bins
+    // is accurate.
     auto smoothed = [z](int i) {
         double sum = 0;
         for (int k = i - 5; k <= i + 5; ++k) sum += z->GetAmplitude(k, 1);
@@ -104,6 +110,13 @@ TEST_F(MeasureTest, DriverModelShowsItsResonance) {
     EXPECT_NEAR(std::abs(card.impedance(fs)), re * (1 + qms / qes), 0.01);
     EXPECT_NEAR(smoothed(peak), truth, 0.02 * truth);
     EXPECT_NEAR(z->GetAmplitudeAt(1000, 1), std::abs(card.impedance(z->GetX(z->IndexOf(1000)))), 0.05);
+    // No single bin strays further than that spread allows.
+    for (int i = 1; i < z->GetCount(); ++i) {
+        const double f = z->GetX(i);
+        if (f < 20 || f > 15000) continue;
+        const double truthAt = std::abs(card.impedance(f));
+        ASSERT_NEAR(z->GetAmplitude(i, 1), truthAt, (f > 25 && f < 60 ? 0.2 : 0.1) * truthAt) << "at " << f << " Hz";
+    }
 }
 
 // The channel difference measured through a loop cable cancels the inputs' mismatch, with
