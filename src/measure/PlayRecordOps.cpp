@@ -31,6 +31,17 @@ CDataSet* AsDataSet(CNamed* n) { return n && n->IsKindOf(CDataSet::classInfo) ? 
 
 uint32_t Millis(float seconds) { return SaturatingCast<uint32_t>(static_cast<double>(seconds) * 1000.0); }
 
+// Adds the samples past one period of `period` points onto the period's start (at most one
+// period's worth), in stored units with saturation.
+void FoldRecordingTail(CDataSet* ds, int period) {
+    if (!ds || period <= 0) return;
+    std::vector<int32_t>& a = ds->Amplitudes();
+    const size_t n = static_cast<size_t>(period);
+    for (size_t k = n; k < a.size() && k < 2 * n; ++k) {
+        a[k - n] = SaturatingCast<int32_t>(static_cast<double>(a[k - n]) + a[k]);
+    }
+}
+
 }  // namespace
 
 bool IsSilent(const CDataSet* d) {
@@ -67,6 +78,7 @@ CGenerator* COpPlayRecord::GetGenerator() const {
     if (!target || GeneratorId == 0) return nullptr;
     return dynamic_cast<CGenerator*>(target->FindById(GeneratorId));
 }
+
 
 int COpPlayRecord::RunStep(std::unique_ptr<COperation> op, bool keep) {
     if (keep) return AddAndDo(std::move(op));
@@ -198,6 +210,13 @@ int COpPlayRecord::ProcessRecording() {
     }
 
     if (mls && g->mlsCorrelation) {
+        // Played once after silence, the first period lacks the response to a previous
+        // one; that response is the tail recorded past the sequence's end. Folding it back
+        // gives the periodic response the correlation assumes.
+        if (!Settings.loopPlay && Settings.playOutput) {
+            FoldRecordingTail(data, g->mlsLength - 1);
+            FoldRecordingTail(reference, g->mlsLength - 1);
+        }
         if (data) {
             auto c = std::make_unique<COpCorrelate>(data);
             c->Size = g->mlsLength;

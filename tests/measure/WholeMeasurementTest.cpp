@@ -87,35 +87,23 @@ TEST_F(MeasureTest, DriverModelShowsItsResonance) {
     ASSERT_TRUE(Measure(std::make_unique<COpMsrFreeAir>(driver, runner->Window())));
     CDataSet* z = DataSetNamed("Driver.Free Air");
     ASSERT_NE(z, nullptr);
-    // The sequence plays once after silence, so the recording lacks the load's response to
-    // a previous period: the energy of that missing start (sum of k h[k]^2, most of it in
-    // the resonance) is spread by the correlation with random phase over the resonance's
-    // bins, about 0.02 of the divider ratio there, which the jig formula enlarges about
-    // eightfold at a 54 ohm peak against 10 ohms. Single bins near fs are off by up to
-    // some 15 %, and by a few percent elsewhere; with the previous and next periods
-    // present the same processing is exact to 0.1 %. The curve averaged over eleven bins
-    // is accurate.
-    auto smoothed = [z](int i) {
-        double sum = 0;
-        for (int k = i - 5; k <= i + 5; ++k) sum += z->GetAmplitude(k, 1);
-        return sum / 11;
-    };
-    int peak = 5;
-    for (int i = 5; i + 5 < z->GetCount() && z->GetX(i) < 1000; ++i)
-        if (smoothed(i) > smoothed(peak)) peak = i;
+    // The sequence plays once after silence; the response to the missing previous period is
+    // the tail recorded past the sequence's end, which is folded back before correlating.
+    // Without it single bins near fs were off by some 15 %.
+    int peak = 1;
+    for (int i = 1; i < z->GetCount() && z->GetX(i) < 1000; ++i)
+        if (z->GetAmplitude(i, 1) > z->GetAmplitude(peak, 1)) peak = i;
     EXPECT_NEAR(z->GetX(peak), fs, z->GetXStep());
-    // Re (1 + Qms / Qes) at the peak, as the same average of the true curve shows it.
-    double truth = 0;
-    for (int k = peak - 5; k <= peak + 5; ++k) truth += std::abs(card.impedance(z->GetX(k))) / 11;
     EXPECT_NEAR(std::abs(card.impedance(fs)), re * (1 + qms / qes), 0.01);
-    EXPECT_NEAR(smoothed(peak), truth, 0.02 * truth);
-    EXPECT_NEAR(z->GetAmplitudeAt(1000, 1), std::abs(card.impedance(z->GetX(z->IndexOf(1000)))), 0.05);
-    // No single bin strays further than that spread allows.
+    EXPECT_NEAR(z->GetAmplitude(peak, 1), re * (1 + qms / qes), 0.01 * re * (1 + qms / qes));
+    // Every bin against the true curve. Above 5 kHz the simulated card cuts the coil's
+    // rising impedance off at half the sample rate, so its own response rings there.
     for (int i = 1; i < z->GetCount(); ++i) {
         const double f = z->GetX(i);
         if (f < 20 || f > 15000) continue;
         const double truthAt = std::abs(card.impedance(f));
-        ASSERT_NEAR(z->GetAmplitude(i, 1), truthAt, (f > 25 && f < 60 ? 0.2 : 0.1) * truthAt) << "at " << f << " Hz";
+        const double tolerance = f <= 1000 ? 0.005 : f <= 5000 ? 0.015 : 0.1;
+        ASSERT_NEAR(z->GetAmplitude(i, 1), truthAt, tolerance * truthAt) << "at " << f << " Hz";
     }
 }
 
