@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
+#include "platform/CFormat.h"
+#include "resources/Strings.h"
 #include "shell/NameDlg.h"
 
 UserInterface::Answer ShellUserInterface::MessageBox(const std::string& text, Icon icon, Buttons buttons) {
@@ -87,16 +90,29 @@ bool ShellUserInterface::ChooseOpenFile(const std::string& filter, std::string& 
 
 bool ShellUserInterface::ChooseSaveFile(const std::string& defaultExt, const std::string& filter, std::string& path) {
     QString filters = QString::fromStdString(QtFilter(filter));
-    QString chosen;
-    QString file = QFileDialog::getSaveFileName(m_owner, TakeTitle(), QString::fromStdString(path), filters, &chosen);
-    if (file.isEmpty()) return false;
-    m_lastFilter = FilterIndex(filters, chosen);
-    std::string p = file.toStdString();
     std::string ext = defaultExt;
     if (!ext.empty() && ext[0] != '.') ext = "." + ext;
+    QFileDialog dlg(m_owner, TakeTitle(), QString::fromStdString(path), filters);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    // The extension joins the name before the dialog asks about replacing a file, so a
+    // name typed without it cannot overwrite an existing file unasked.
+    if (!ext.empty()) dlg.setDefaultSuffix(QString::fromStdString(ext.substr(1)));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    QString file = dlg.selectedFiles().first();
+    if (file.isEmpty()) return false;
+    m_lastFilter = FilterIndex(filters, dlg.selectedNameFilter());
+    std::string p = file.toStdString();
     size_t slash = p.find_last_of('/');
     std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
-    if (!ext.empty() && base.find('.') == std::string::npos) p += ext;
+    if (!ext.empty() && base.find('.') == std::string::npos) {
+        // A dialog that gave the name back bare has not asked about the full one.
+        p += ext;
+        if (QFileInfo::exists(QString::fromStdString(p)) &&
+            MessageBox(CFormat(LoadString(13019).c_str(), p.c_str()), kWarning, kYesNo) != kAnswerYes) {
+            return false;
+        }
+    }
     path = p;
     return true;
 }

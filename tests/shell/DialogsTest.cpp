@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 
 #include "ShellTestEnv.h"
 #include "core/Folder.h"
@@ -148,6 +153,36 @@ TEST_F(DialogsTest, FolderViewPaneReadsPlainlyWithWholeDates) {
                                                        Qt::TextWordWrap, label->text());
         EXPECT_LE(need.width(), label->width()) << id << " " << label->text().toStdString();
         EXPECT_LE(need.height(), label->height()) << id << " " << label->text().toStdString();
+    }
+}
+
+TEST_F(DialogsTest, SaveDialogAsksBeforeReplacingAFileTypedWithoutItsExtension) {
+    const std::string existing = TempPath("box.cvd");
+    { std::ofstream(existing) << "kept"; }
+    for (bool replace : {false, true}) {
+        ShellUserInterface ui;
+        std::string path = TempPath("");
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QFileDialog> dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            dlg->selectFile("box");
+            QTimer::singleShot(0, [&, dlg] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    asked = true;
+                    box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
+                QTimer::singleShot(0, [dlg] {
+                    if (dlg && dlg->isVisible()) dlg->reject();
+                });
+            });
+            // A typed name is taken the way the dialog's own button takes it.
+            QMetaObject::invokeMethod(dlg, "accept");
+        });
+        bool chosen = ui.ChooseSaveFile(".cvd", "Calvenor Files (*.cvd)|*.cvd||", path);
+        EXPECT_TRUE(asked) << replace;
+        EXPECT_EQ(chosen, replace);
+        if (replace) EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(existing));
     }
 }
 
