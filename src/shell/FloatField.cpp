@@ -185,8 +185,10 @@ public:
         if (e->type() != QEvent::MouseButtonRelease) return false;
         auto* w = qobject_cast<QWidget*>(watched);
         auto* me = static_cast<QMouseEvent*>(e);
-        QWidget* dialog = w ? w->window() : nullptr;
-        if (!dialog) return false;
+        // The group looks the point up in its own dialog, which on a sheet's page is not
+        // the top-level window.
+        QWidget* dialog = group.Dialog();
+        if (!w || !dialog || !dialog->isAncestorOf(w)) return false;
         QPoint p = w->mapTo(dialog, me->position().toPoint());
         if (me->button() == Qt::LeftButton) return group.OnUnitLabelClick(p) == 1;
         if (me->button() == Qt::RightButton) return group.OnLabelClick(p) == 1;

@@ -81,6 +81,7 @@ public:
     void Clear();
     size_t Count() const { return m_fields.size(); }
     CFloatField* Field(size_t i) const { return m_fields[i].get(); }
+    QWidget* Dialog() const { return m_dialog; }
     // Wires the spin buttons and the unit-label clicks of the dialog to the group.
     void Hook();
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "ShellTestEnv.h"
@@ -169,4 +171,34 @@ TEST_F(FloatFieldTest, UnitsFollowTheSettingAndCycleOnClick) {
     metric.Build(&d.dialog, table);
     metric.SetUnits(units);
     EXPECT_EQ(d.label->text().toStdString(), "cm");
+}
+
+TEST_F(FloatFieldTest, ClicksOnTheUnitLabelOfAPageInsideASheet) {
+    // Most fields live on a page of a sheet: the page is not the top-level window.
+    QWidget sheet;
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->setContentsMargins(40, 240, 10, 10);
+    FieldDialog* page = new FieldDialog;
+    page->dialog.setParent(&sheet);
+    layout->addWidget(&page->dialog);
+    sheet.resize(300, 480);
+    sheet.show();
+    QApplication::processEvents();
+    float length = 25.4f;
+    const FloatFieldEntry table[] = {{100, 101, 0.0f, 1000.0f, &length}, {0, 0, 0, 0, nullptr}};
+    const FloatUnitEntry units[] = {{100, 102, kUnitCentimetre}, {0, 0, 0}};
+    CFloatFieldGroup group;
+    group.Build(&page->dialog, table);
+    group.SetUnits(units);
+    group.Exchange(false);
+    group.Hook();
+    ASSERT_EQ(page->label->text().toStdString(), "in");
+    // The page's own coordinates and the sheet's differ enough to tell them apart.
+    ASSERT_NE(page->dialog.childAt(page->label->mapTo(&sheet, QPoint(3, 3))), page->label);
+    QTest::mouseClick(page->label, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(page->label->text().toStdString(), "ft");
+    QTest::mouseClick(page->label, Qt::RightButton, {}, QPoint(3, 3));
+    EXPECT_EQ(page->label->text().toStdString(), "ft");
+    page->dialog.setParent(nullptr);
+    delete page;
 }
