@@ -6,11 +6,34 @@
 #include <cmath>
 #include <string>
 
+#include "core/ArrayHelpers.h"
 #include "core/NumberText.h"
 #include "core/Progress.h"
 #include "platform/Progress.h"
 
 namespace {
+
+// Elements go last to first and the array ends empty, gaps and all.
+TEST(NumberTextTest, DeleteAllObjectsGoesLastToFirst) {
+    struct Noted {
+        Noted(std::vector<int>& log, int n) : log(log), n(n) {}
+        ~Noted() { log.push_back(n); }
+        std::vector<int>& log;
+        int n;
+    };
+    std::vector<int> log;
+    std::vector<std::unique_ptr<Noted>> objects;
+    objects.push_back(std::make_unique<Noted>(log, 1));
+    objects.push_back(nullptr);
+    objects.push_back(std::make_unique<Noted>(log, 3));
+    DeleteAllObjects(objects);
+    EXPECT_EQ(log, (std::vector<int>{3, 1}));
+    EXPECT_TRUE(objects.empty());
+
+    std::vector<uint32_t> to = {9, 9, 9, 9};
+    EXPECT_EQ(CopyDWordArray(to, {1, 0xFFFFFFFFu}), 2);
+    EXPECT_EQ(to, (std::vector<uint32_t>{1, 0xFFFFFFFFu}));
+}
 
 TEST(NumberTextTest, FormatWithPrefix) {
     struct Case {

@@ -112,6 +112,47 @@ TEST_F(ArchiveTest, WideStringsAreReadAsUtf8) {
     EXPECT_THROW(in3.ReadString(), CArchiveException);
 }
 
+// Past index 32766 class and object references take the long form: WORD 0x7FFF and a DWORD.
+TEST_F(ArchiveTest, LongIndexFormsAndTheRememberedSchema) {
+    std::vector<std::unique_ptr<CTestData>> data(32767);
+    for (auto& d : data) d = std::make_unique<CTestData>();
+    CTestGen gen1, gen2;
+    CArchive out;
+    for (auto& d : data) out.WriteObject(d.get());  // class 1, objects 2 .. 32768
+    out.WriteObject(&gen1);                         // class 32769, object 32770
+    const size_t mark = out.Bytes().size();
+    out.WriteObject(&gen2);
+    out.WriteObject(data[0].get());
+    out.WriteObject(&gen1);
+    const std::vector<uint8_t>& bytes = out.Bytes();
+    EXPECT_EQ(Hex(std::vector<uint8_t>(bytes.begin() + mark, bytes.begin() + mark + 6)), "ff 7f 01 80 00 80");
+    EXPECT_EQ(Hex(std::vector<uint8_t>(bytes.end() - 8, bytes.end())), "02 00 ff 7f 02 80 00 00");
+
+    // Reading: a versionable class stored with an older schema keeps it for every later
+    // object of the class, also one that names the class in the long form.
+    CArchive in0;
+    in0.WriteWord(0xFFFF);
+    in0.WriteWord(1);
+    in0.WriteWord(8);
+    in0.WriteRaw("CTestGen", 8);
+    gen1.Serialize(in0);
+    in0.WriteWord(0x7FFF);
+    in0.WriteDWord(0x80000001u);
+    gen2.Serialize(in0);
+    std::vector<uint8_t> stream = in0.TakeBytes();
+    // Schema 1 has no value: drop the stored ints (after each 18-byte CNamed body).
+    stream.erase(stream.begin() + 14 + 18, stream.begin() + 14 + 22);
+    stream.erase(stream.end() - 4, stream.end());
+    CArchive in(stream.data(), stream.size());
+    auto a = in.ReadObjectOf<CTestGen>();
+    auto b = in.ReadObjectOf<CTestGen>();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetLoadedSchema(), 1u);
+    EXPECT_EQ(b->GetLoadedSchema(), 1u);
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_EQ(in.GetObjectSchema(), 0xFFFFFFFFu);  // nothing left over outside a body
+}
+
 // A project with a second folder, nested folders and resources of both test classes.
 void BuildNestedTree(CDaxlabDoc& doc) {
     CFolder& root = doc.GetRootFolder();
