@@ -678,7 +678,8 @@ void CMainFrame::BeginProgress(const std::string& message, int range) {
     if (++m_progressDepth != 1) return;
     QStatusBar* bar = statusBar();
     QRect client = bar->rect();
-    m_progress->setGeometry(100, client.top() + 1, 150, std::max(1, client.bottom() - 2));
+    // The client bottom is the height (one past the last row).
+    m_progress->setGeometry(100, client.top() + 1, 150, std::max(1, client.top() + client.height() - 2));
     m_progress->setRange(0, std::clamp(range, 0, 65535));
     m_progress->setValue(0);
     m_progress->show();

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +187,8 @@ TEST_F(MainFrameTest, NestedProgressShowsOnlyTheOutermostLevel) {
     EXPECT_EQ(bar->maximum(), 100);
     EXPECT_EQ(bar->geometry().x(), 100);
     EXPECT_EQ(bar->geometry().width(), 150);
+    EXPECT_EQ(bar->geometry().y(), 1);
+    EXPECT_EQ(bar->geometry().height(), f.statusBar()->height() - 2);
     BeginProgress(6143, 50);
     EXPECT_EQ(f.MessagePane()->text().toStdString(), "Project tree");
     SetProgress(5);
