@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "core/DaxlabApp.h"
 #include "core/GenericOps.h"
@@ -63,6 +61,34 @@ bool WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes)
     if (close(fd) != 0) ok = false;
     if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
     if (!ok) unlink(name.data());
+    return ok;
+}
+
+// Reads a regular file whole. A directory, a pipe or a device is refused: their sizes mean
+// nothing (a directory reports an enormous one) and reading a pipe may never end.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    // Non-blocking, or opening a pipe would wait for a writer; regular files ignore it.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        // One sized read: projects of long datasets run to tens of megabytes.
+        bytes.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0) break;  // the file shrank meanwhile
+            done += static_cast<size_t>(n);
+        }
+        bytes.resize(done);
+    }
+    close(fd);
     return ok;
 }
 
@@ -333,26 +359,8 @@ bool CDaxlabDoc::OnSaveDocument(const std::string& path) {
 }
 
 bool CDaxlabDoc::OnOpenDocument(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ShowMessage(LoadString(61700));
-        return false;
-    }
-    // One sized read where the file has a size: projects of long datasets run to tens of
-    // megabytes, which a character-by-character read takes many times longer over.
     std::vector<uint8_t> bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size >= 0 && in) {
-        bytes.resize(static_cast<size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), size);
-        bytes.resize(static_cast<size_t>(in.gcount()));
-    } else {
-        in.clear();
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (in.bad()) {
+    if (!ReadWholeFile(path, bytes)) {
         ShowMessage(LoadString(61700));
         return false;
     }

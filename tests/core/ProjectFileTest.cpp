@@ -261,10 +261,16 @@ TEST_F(ArchiveTest, OtherVersionWordsAreRefusedAndNothingOpens) {
         EXPECT_EQ(Hex(doc.SaveToBytes()), Hex(before)) << version;
         EXPECT_EQ(doc.GetPathName(), "") << version;
     }
-    env.ui.messages.clear();
-    CDaxlabDoc doc;
-    EXPECT_FALSE(doc.OnOpenDocument(dir.File("missing.cvd")));
-    EXPECT_EQ(env.ui.messages, std::vector<std::string>{"Failed to open document."});
+    // A missing file, and a directory or a pipe given as the project path (a directory
+    // reports a huge size and a pipe may never end), are refused before anything is read.
+    std::filesystem::create_directory(dir.File("folder.cvd"));
+    ASSERT_EQ(mkfifo(dir.File("pipe.cvd").c_str(), 0600), 0);
+    for (const char* name : {"missing.cvd", "folder.cvd", "pipe.cvd"}) {
+        env.ui.messages.clear();
+        CDaxlabDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(dir.File(name))) << name;
+        EXPECT_EQ(env.ui.messages, std::vector<std::string>{"Failed to open document."}) << name;
+    }
 }
 
 // Writes a project header and root, then `count` children written by `children`.
