@@ -5,6 +5,7 @@
 
 #include "app/ModelClasses.h"
 #include "charts/ChartFonts.h"
+#include "charts/FxFont.h"
 #include "core/DaxlabApp.h"
 #include "platform/ClipboardStore.h"
 #include "platform/EventQueue.h"
@@ -17,6 +18,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "resources/Strings.h"
 #include "shell/MainFrame.h"
+#include "shell/DaxlabView.h"
 #include "shell/ShellClasses.h"
 #include "shell/ShellUserInterface.h"
 #include "shell/SplashWindow.h"
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     RegisterShellClasses();
     app.LoadSettings(&settings);
     InstallChartFonts(app);
+    SetAppFontMaker([](int index, DrawContext& dc) { return GetChartFont(index).GetFont(dc); });
 
     QtClipboardStore clipboard;
     SetClipboardStore(&clipboard);
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
     SetEventQueue(nullptr);
     SetUserInterface(nullptr);
     SetClipboardStore(nullptr);
+    SetAppFontMaker(nullptr);
     app.DeleteFonts();
     SetApp(nullptr);
     SetSettingsStore(nullptr);

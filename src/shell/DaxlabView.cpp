@@ -14,6 +14,7 @@
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
 #include "platform/UserInterface.h"
+#include "platform/qt/QtDrawContext.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "shell/ChildFrame.h"
@@ -21,6 +22,16 @@
 #include "shell/MenuBuilder.h"
 #include "shell/PropertyEditors.h"
 #include "shell/ResourceImport.h"
+
+namespace {
+constexpr int kFooterFont = 5;
+AppFontMaker& FontMaker() {
+    static AppFontMaker maker;
+    return maker;
+}
+}  // namespace
+
+void SetAppFontMaker(AppFontMaker maker) { FontMaker() = std::move(maker); }
 
 CDaxlabView::CDaxlabView(CDaxlabDoc* doc, QWidget* parent) : QWidget(parent), m_doc(doc) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -166,13 +177,26 @@ void CDaxlabView::PrintPage(QPrinter& printer) {
     QPainter p(&printer);
     if (!p.isActive()) return;
     QRect page = p.viewport();
-    QFont font("Arial");
-    font.setPointSize(10);
-    p.setFont(font);
+    p.save();
+    SelectFooterFont(p, printer);
     // Ampersands show as they are: plain drawText has no mnemonic handling.
     p.drawText(page, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, QString::fromStdString(FooterText()));
     int footer = p.fontMetrics().height() * 2;
+    p.restore();
     OnDraw(p, page.adjusted(0, 0, 0, -footer));
+}
+
+QFont CDaxlabView::SelectFooterFont(QPainter& painter, const QPaintDevice& device) {
+    QtDrawContext dc(painter, QtDrawContext::DescribeDevice(device, true));
+    const DrawFont* font = FontMaker() ? FontMaker()(kFooterFont, dc) : nullptr;
+    if (font) {
+        dc.SetFont(*font);
+    } else {
+        QFont fallback("Arial");
+        fallback.setPointSize(10);
+        painter.setFont(fallback);
+    }
+    return painter.font();
 }
 
 void CDaxlabView::OnFilePrint() {

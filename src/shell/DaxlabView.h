@@ -2,6 +2,7 @@
 // resource: it asks its child frame for the id and looks the resource up on every use.
 #pragma once
 
+#include <QFont>
 #include <QPoint>
 #include <QWidget>
 #include <functional>
@@ -12,8 +13,16 @@
 class CDaxlabDoc;
 class CNamed;
 class COperation;
+class DrawContext;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
+struct DrawFont;
+
+// Application font `index` made for a device, or none. The fonts live with the charts, above
+// the shell, so the program's composition root supplies the maker.
+using AppFontMaker = std::function<const DrawFont*(int index, DrawContext& dc)>;
+void SetAppFontMaker(AppFontMaker maker);
 
 class CDaxlabView : public QWidget, public CCommandTarget {
     Q_OBJECT
@@ -47,6 +56,9 @@ public:
 
     // Printing: one page, the view's drawing and the footer line.
     std::string FooterText() const;
+    // Selects the footer's font, application font 5 made for the printing device, into the
+    // painter and answers it.
+    static QFont SelectFooterFont(QPainter& painter, const QPaintDevice& device);
     void PrintPage(QPrinter& printer);
     void OnFilePrint();
     void OnFilePrintPreview();

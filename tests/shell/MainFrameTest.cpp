@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrinter>
 #include <QUrl>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "core/GenericOps.h"
 #include "core/Progress.h"
 #include "core/ResourceClipboard.h"
+#include "platform/DrawContext.h"
 #include "platform/qt/QtEventQueue.h"
 #include "resources/CommandIds.h"
 #include "shell/ChildFrame.h"
@@ -312,6 +315,30 @@ TEST_F(MainFrameTest, PrintsOnePageWithTheFooter) {
     size_t pages = 0;
     for (size_t at = bytes.find("/Type /Page\n"); at != std::string::npos; at = bytes.find("/Type /Page\n", at + 1)) ++pages;
     EXPECT_LE(pages, 1u);
+}
+
+TEST_F(MainFrameTest, FooterTakesApplicationFontFiveMadeForThePrinter) {
+    int asked = -1;
+    bool printing = false;
+    DrawFont made;
+    made.face = "Courier New";
+    made.height = -37;
+    made.weight = 700;
+    SetAppFontMaker([&](int index, DrawContext& dc) -> const DrawFont* {
+        asked = index;
+        printing = dc.IsPrinting();
+        return &made;
+    });
+    QImage page(400, 300, QImage::Format_RGB32);
+    QPainter p(&page);
+    QFont font = CDaxlabView::SelectFooterFont(p, page);
+    SetAppFontMaker(nullptr);
+    EXPECT_EQ(asked, 5);
+    EXPECT_TRUE(printing);
+    EXPECT_EQ(font.family().toStdString(), "Courier New");
+    EXPECT_EQ(font.pixelSize(), 37);
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_EQ(p.font(), font);
 }
 
 TEST(QtEventQueueTest, WorkPostedFromAThreadRunsOnTheMainLoop) {
