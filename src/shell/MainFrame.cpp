@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -145,6 +146,8 @@ CMainFrame::CMainFrame() {
     // Bars and windows made after the splash must not cover it.
     if (CSplashWindow* splash = CSplashWindow::Current()) splash->raise();
 
+    qApp->installEventFilter(this);
+
     auto* idle = new QTimer(this);
     connect(idle, &QTimer::timeout, this, [this] {
         if (isVisible()) UpdateCommandUI();
@@ -178,7 +181,11 @@ QAction* CMainFrame::Action(uint32_t id) {
 
 void CMainFrame::BuildActions() {
     std::map<uint32_t, QList<QKeySequence>> keys;
-    for (const Accelerator& acc : GetAccelerators(128)) keys[acc.command].append(QKeySequence(acc.key));
+    for (const Accelerator& acc : GetAccelerators(128)) {
+        QKeySequence key(acc.key);
+        keys[acc.command].append(key);
+        if (!key.isEmpty()) m_acceleratorKeys.insert(key[0].toCombined());
+    }
     for (const auto& [id, list] : keys) {
         QAction* a = Action(id);
         a->setShortcuts(list);
@@ -755,6 +762,17 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     m_mdi->closeAllSubWindows();
     m_closingAll = false;
     e->accept();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* e) {
+    // Qt asks the focus widget whether it overrides a key before it looks for a shortcut:
+    // the commands' states are brought up to date there, once per key press.
+    if (e->type() == QEvent::ShortcutOverride && watched == QApplication::focusObject() && isActiveWindow()) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        QKeyCombination combo(key->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key->key()));
+        if (m_acceleratorKeys.count(combo.toCombined())) UpdateCommandUI();
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {

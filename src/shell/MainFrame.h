@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // An accelerator acts on the commands' state at its key press, not at the last idle pass.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
@@ -154,6 +157,7 @@ private:
     std::vector<std::string> m_recent;
     uint32_t m_menuId = 0;
     int m_newCount = 0;
+    std::set<int> m_acceleratorKeys;
     bool m_closingAll = false;
 };
 

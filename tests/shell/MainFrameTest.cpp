@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -178,6 +179,28 @@ TEST_F(MainFrameTest, TreeCommandsGoToTheTreeOnlyWithFocusAndSelection) {
     // Help has no file here: disabled; About is not.
     EXPECT_FALSE(f.QueryCommand(kIdHelpIndex).enabled);
     EXPECT_TRUE(f.QueryCommand(kIdAppAbout).enabled);
+}
+
+TEST_F(MainFrameTest, AcceleratorsActOnTheStateAtTheirKeyPress) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.ActiveView()->setFocus();
+    f.UpdateCommandUI();  // the last pass saw the view, not the tree, with the focus
+    ASSERT_FALSE(f.Action(kIdEditCopy)->isEnabled());
+    QTreeWidget* tw = f.TreeBar()->Tree()->Tree();
+    uint32_t tweeter = doc->GetRootFolder().FindByName("Tweeter", false)->GetID();
+    // A click on the item and the keys at once, with no idle pass between them.
+    QTest::mouseClick(tw->viewport(), Qt::LeftButton, {},
+                      tw->visualItemRect(f.TreeBar()->Tree()->FindItem(tweeter)).center());
+    QTest::keyClick(tw, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(env.clipboard.Has(kResourceClipboardFormat));
+    QTest::keyClick(tw, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_NE(doc->GetRootFolder().FindByName("Tweeter.1", true), nullptr);
+    QTest::keyClick(tw, Qt::Key_Delete);
+    EXPECT_EQ(doc->FindObject(tweeter), nullptr);
 }
 
 TEST_F(MainFrameTest, NestedProgressShowsOnlyTheOutermostLevel) {
