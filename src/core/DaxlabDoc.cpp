@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 
 #include "core/DaxlabApp.h"
 #include "core/GenericOps.h"
@@ -73,8 +74,14 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
-        // One sized read: projects of long datasets run to tens of megabytes.
-        bytes.resize(static_cast<size_t>(st.st_size));
+        // One sized read: projects of long datasets run to tens of megabytes. A size the
+        // memory cannot hold (a huge sparse file) is an open failure, not a crash.
+        try {
+            bytes.resize(static_cast<size_t>(st.st_size));
+        } catch (const std::exception&) {
+            close(fd);
+            return false;
+        }
         size_t done = 0;
         while (done < bytes.size()) {
             ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
