@@ -176,6 +176,17 @@ void ZcTreeView::keyPressEvent(QKeyEvent* e) {
     QTreeWidget::keyPressEvent(e);
 }
 
+void ZcTreeView::mousePressEvent(QMouseEvent* e) {
+    // A right press moves no selection (a selection could open a window); the context menu
+    // that follows marks the item it is for.
+    if (e->button() == Qt::RightButton) {
+        setFocus(Qt::MouseFocusReason);
+        e->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(e);
+}
+
 void ZcTreeView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::RightButton) return;
     if (m_owner->HasOwner() && itemAt(e->pos())) {
@@ -331,7 +342,8 @@ CNamed* ZcTreeCtrl::ResourceOf(QTreeWidgetItem* item) const {
 }
 
 CNamed* ZcTreeCtrl::GetSelectedObject(ItemCode code) const {
-    return ResourceOf(code == kDropHighlight ? m_dropItem : m_tree->currentItem());
+    if (code == kDropHighlight) return m_hasDropItem && m_root ? m_root->FindById(m_dropId, true) : nullptr;
+    return ResourceOf(m_tree->currentItem());
 }
 
 CNamed* ZcTreeCtrl::GetSelectedResource() const {
@@ -445,8 +457,23 @@ void ZcTreeCtrl::OnSelectionChanged() {
 void ZcTreeCtrl::ShowContextMenu(const QPoint& globalPos) {
     QMenu* menu = BuildPopupMenu(5023, this, [this](uint32_t id) { OnCommand(id); });
     if (!menu) return;
+    QTreeWidgetItem* hit = m_tree->itemAt(m_tree->viewport()->mapFromGlobal(globalPos));
+    if (hit) {
+        m_hasDropItem = true;
+        m_dropId = hit->data(0, kIdRole).toUInt();
+        hit->setBackground(0, palette().highlight());
+        hit->setForeground(0, palette().highlightedText());
+    }
     menu->exec(globalPos);
     delete menu;
+    // The command may have removed or rebuilt the item: find it afresh.
+    if (m_hasDropItem) {
+        if (QTreeWidgetItem* item = FindItem(m_dropId)) {
+            item->setBackground(0, QBrush());
+            item->setForeground(0, QBrush());
+        }
+    }
+    m_hasDropItem = false;
 }
 
 std::string ZcTreeCtrl::CopyName(const CFolder& folder, const std::string& name) {

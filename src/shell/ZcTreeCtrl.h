@@ -28,6 +28,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
@@ -94,5 +95,8 @@ private:
     int m_typeFilter;
     int m_kindFilter;
     bool m_filling = false;
-    QTreeWidgetItem* m_dropItem = nullptr;
+    // The item a context menu was opened on: the menu's commands act on it while the
+    // selection stays where it was.
+    bool m_hasDropItem = false;
+    uint32_t m_dropId = 0;
 };

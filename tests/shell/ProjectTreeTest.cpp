@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestEnv.h"
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include "core/Folder.h"
 #include "resources/CommandIds.h"
@@ -239,4 +243,33 @@ TEST_F(ProjectTreeTest, SingleClickOpensFromTheBarButNotInADialog) {
     unowned.SelectId(woofer->GetID());
     Settle();
     EXPECT_EQ(Frame().ActiveChildFrame()->GetObjectId(), tweeter->GetID());
+}
+
+TEST_F(ProjectTreeTest, RightClickKeepsTheSelectionAndItsMenuActsOnTheItemClicked) {
+    env.app->SetSingleClick(1);
+    Frame().show();
+    CNamed* tweeter = root->FindByName("Tweeter", false);
+    tree->SelectId(drivers->GetID());
+    Settle();
+    const size_t frames = Frame().FramesOf(*doc).size();
+    QTreeWidget* tw = tree->Tree();
+    QPoint at = tw->visualItemRect(tree->FindItem(tweeter->GetID())).center();
+    QTest::mousePress(tw->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(tw->viewport(), Qt::RightButton, {}, at);
+    Settle();
+    EXPECT_EQ(tw->currentItem(), tree->FindItem(drivers->GetID()));
+    EXPECT_EQ(Frame().FramesOf(*doc).size(), frames);  // a right click opens nothing
+
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) {
+            if (a->data().toUInt() == kIdDelete) a->trigger();
+        }
+        menu->close();
+    });
+    tree->ShowContextMenu(tw->viewport()->mapToGlobal(at));
+    EXPECT_EQ(root->FindByName("Tweeter", false), nullptr);
+    EXPECT_NE(root->FindByName("Drivers", false), nullptr);
+    EXPECT_EQ(tree->GetSelectedObject(ZcTreeCtrl::kDropHighlight), nullptr);  // only while the menu shows
 }
