@@ -33,6 +33,9 @@ bool EndsWithNoCase(const std::string& s, const std::string& tail) {
 
 // Writes `bytes` to a temporary file beside `path`, then renames it over `path`.
 bool WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
+    // Renaming over the target would replace a file its owner made read-only; writing in
+    // place would not, so neither does this.
+    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) return false;
     std::string dir = ".";
     size_t slash = path.find_last_of('/');
     if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
