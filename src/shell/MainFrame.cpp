@@ -262,6 +262,7 @@ void CMainFrame::OnSubWindowActivated() {
     if (view) view->OnActivateView(true);
     CNamed* r = view ? view->GetObject() : nullptr;
     BuildMenus(f ? TemplateMenuForType(r ? r->GetType() : kTypeFolder) : 128);
+    UpdateFrameTitle();
     CDaxlabDoc* doc = ActiveDocument();
     m_treeBar->OnUpdateCmdUI(doc);
     // The tree's first fill names the root after the document: the titles follow.
@@ -325,6 +326,7 @@ void CMainFrame::RetitleFrames(CDaxlabDoc& doc) {
         if (CNamed* r = doc.FindObject(f->GetObjectId())) f->SetObject(f->GetObjectId(), doc.GetFrameTitle(*r));
     }
     if (&doc == ActiveDocument()) m_treeBar->UpdateTree(&doc, 0, nullptr);
+    UpdateFrameTitle();
 }
 
 CDaxlabDoc* CMainFrame::NewDocument() {
@@ -411,6 +413,7 @@ void CMainFrame::DestroyDocument(CDaxlabDoc* doc) {
     }
     m_treeBar->OnUpdateCmdUI(ActiveDocument());
     if (m_mdi->subWindowList().isEmpty()) BuildMenus(128);
+    UpdateFrameTitle();
 }
 
 bool CMainFrame::CloseDocument(CDaxlabDoc& doc) {
@@ -491,7 +494,18 @@ void Apply(QAction* a, const CmdUI& ui) {
 }
 }  // namespace
 
+void CMainFrame::UpdateFrameTitle() {
+    CChildFrame* child = ActiveChildFrame();
+    // A maximised child window puts its own title beside the program's.
+    if (child && child->isMaximized()) return;
+    CDaxlabDoc* doc = child ? child->GetDocument() : nullptr;
+    QString title = "Calvenor";
+    if (doc) title += " - " + QString::fromStdString(doc->GetTitle());
+    if (windowTitle() != title) setWindowTitle(title);
+}
+
 void CMainFrame::UpdateCommandUI() {
+    UpdateFrameTitle();
     for (auto& [id, action] : m_actions) Apply(action, QueryCommand(id));
     m_treeBar->OnUpdateCmdUI(ActiveDocument());
     m_locationBar->OnUpdateCmdUI();

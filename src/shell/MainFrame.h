@@ -131,6 +131,7 @@ private:
     void BuildMenus(uint32_t menuId);
     void FillRecentMenu(QMenu* menu);
     void OnSubWindowActivated();
+    void UpdateFrameTitle();
     bool DocCommand(CDaxlabDoc& doc, uint32_t id);
     bool DocUpdate(CDaxlabDoc& doc, CmdUI& ui);
     bool AppCommand(uint32_t id);

@@ -96,6 +96,8 @@ TEST_F(MainFrameTest, SaveCloseAndReopenFromTheWindow) {
     CMainFrame& f = Frame();
     CDaxlabDoc* doc = SmallProject(f);
     doc->GetRootFolder().SetDescription("two-way box");
+    // The main window's title carries the active project's.
+    EXPECT_EQ(f.windowTitle().toStdString(), "Calvenor - Calvtl1");
     std::string path = TempPath("Two Way.cvd");
     env.ui.files.push_back(path);
     ASSERT_TRUE(f.RouteCommand(kIdFileSaveAs));
@@ -104,12 +106,14 @@ TEST_F(MainFrameTest, SaveCloseAndReopenFromTheWindow) {
     EXPECT_EQ(env.settings.GetString("Recent File List", "File1", ""), path);
     // The root takes the title without its extension.
     EXPECT_EQ(f.TreeBar()->Tree()->Tree()->topLevelItem(0)->text(0).toStdString(), "Two Way");
+    EXPECT_EQ(f.windowTitle().toStdString(), "Calvenor - Two Way.cvd");
 
     f.RouteCommand(kIdFileClose);
     Settle();
     EXPECT_TRUE(f.Documents().empty());
     EXPECT_EQ(f.TreeBar()->Tree()->GetRoot(), nullptr);
     EXPECT_EQ(f.TreeBar()->Tree()->Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(f.windowTitle().toStdString(), "Calvenor");
 
     ASSERT_TRUE(f.RouteCommand(kIdFileMru1));
     ASSERT_EQ(f.Documents().size(), 1u);
@@ -117,6 +121,7 @@ TEST_F(MainFrameTest, SaveCloseAndReopenFromTheWindow) {
     EXPECT_EQ(back->GetRootFolder().GetDescription(), "two-way box");
     EXPECT_NE(back->GetRootFolder().FindByName("Woofer", true), nullptr);
     EXPECT_EQ(f.ActiveChildFrame()->GetObjectId(), 0u);
+    EXPECT_EQ(f.windowTitle().toStdString(), "Calvenor - Two Way.cvd");
     // Opening the same file again only brings its window forward.
     EXPECT_EQ(f.OpenDocumentFile(path), back);
     EXPECT_EQ(f.Documents().size(), 1u);
