@@ -496,11 +496,11 @@ void Apply(QAction* a, const CmdUI& ui) {
 
 void CMainFrame::UpdateFrameTitle() {
     CChildFrame* child = ActiveChildFrame();
-    // A maximised child window puts its own title beside the program's.
-    if (child && child->isMaximized()) return;
     CDaxlabDoc* doc = child ? child->GetDocument() : nullptr;
     QString title = "Calvenor";
-    if (doc) title += " - " + QString::fromStdString(doc->GetTitle());
+    // A maximised child window shows its own title beside the program's in brackets.
+    if (child && child->isMaximized()) title += " - [" + child->windowTitle() + "]";
+    else if (doc) title += " - " + QString::fromStdString(doc->GetTitle());
     if (windowTitle() != title) setWindowTitle(title);
 }
 

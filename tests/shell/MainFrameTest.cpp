@@ -122,6 +122,13 @@ TEST_F(MainFrameTest, SaveCloseAndReopenFromTheWindow) {
     EXPECT_NE(back->GetRootFolder().FindByName("Woofer", true), nullptr);
     EXPECT_EQ(f.ActiveChildFrame()->GetObjectId(), 0u);
     EXPECT_EQ(f.windowTitle().toStdString(), "Calvenor - Two Way.cvd");
+    f.show();
+    f.ActiveChildFrame()->showMaximized();
+    f.UpdateCommandUI();
+    EXPECT_EQ(f.windowTitle().toStdString(), "Calvenor - [Two Way]");
+    f.ActiveChildFrame()->showNormal();
+    f.UpdateCommandUI();
+    EXPECT_EQ(f.windowTitle().toStdString(), "Calvenor - Two Way.cvd");
     // Opening the same file again only brings its window forward.
     EXPECT_EQ(f.OpenDocumentFile(path), back);
     EXPECT_EQ(f.Documents().size(), 1u);
