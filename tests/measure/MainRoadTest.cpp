@@ -177,7 +177,7 @@ TEST_F(MainRoadTest, LowPassIntoTheMeasuredDriver) {
         const std::complex<double> w(0.0, 2 * kPi * zin->GetX(zin->IndexOf(f)));
         const std::complex<double> zd = PointValue(*impedance, impedance->IndexOf(f));
         const std::complex<double> expected = w * l + 1.0 / (1.0 / zd + w * c);
-        EXPECT_NEAR(std::abs(PointValue(*zin, zin->IndexOf(f))), std::abs(expected), std::abs(expected) * 0.005) << f;
+        EXPECT_NEAR(std::abs(PointValue(*zin, zin->IndexOf(f)) - expected), 0.0, std::abs(expected) * 0.005) << f;
     }
     // The driver's resonance shows through the network.
     EXPECT_NEAR(PeakFrequency(*zin, 20, 200), truth.fs, 2 * zin->GetXStep());
@@ -190,11 +190,28 @@ TEST_F(MainRoadTest, LowPassIntoTheMeasuredDriver) {
         const std::complex<double> w(0.0, 2 * kPi * total->GetX(i));
         const std::complex<double> zd = PointValue(*impedance, impedance->IndexOf(total->GetX(i)));
         const std::complex<double> zp = 1.0 / (1.0 / zd + w * c);
-        EXPECT_NEAR(total->GetAmplitude(i), 20 * std::log10(std::abs(zp / (w * l + zp))), 0.05) << f;
+        const std::complex<double> h = zp / (w * l + zp);
+        EXPECT_NEAR(total->GetAmplitude(i), 20 * std::log10(std::abs(h)), 0.05) << f;
+        EXPECT_NEAR(total->GetPhase(i), std::arg(h) * 180 / kPi, 0.1) << f;
     }
     EXPECT_NEAR(total->GetAmplitudeAt(100.0), 0.0, 1.5);
     for (double f : {4 * fx, 8 * fx})
         EXPECT_LT(total->GetAmplitudeAt(f) - total->GetAmplitudeAt(f / 2), -11.5) << f;
+
+    // Saved and opened again, the network finds its driver and the driver its datasets by
+    // id: the same results come back.
+    const std::vector<int32_t> before = {total->GetRawAmplitude(total->IndexOf(fx)),
+                                         zin->GetRawAmplitude(zin->IndexOf(truth.fs))};
+    const std::vector<uint8_t> file = doc->SaveToBytes();
+    ASSERT_TRUE(doc->LoadFromBytes(file.data(), file.size()));
+    auto* reopened = dynamic_cast<CNetwork*>(doc->GetRootFolder().FindByName("Crossover", true));
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(reopened->Calculate(), kCalcDone);
+    total = DataSetNamed("Crossover.Total Freq");
+    zin = DataSetNamed("Crossover.Impedance");
+    ASSERT_TRUE(total && zin);
+    EXPECT_EQ(before, (std::vector<int32_t>{total->GetRawAmplitude(total->IndexOf(fx)),
+                                            zin->GetRawAmplitude(zin->IndexOf(truth.fs))}));
 }
 
 // A sealed box of the test box's volume on the estimated driver: its simulated resonance
