@@ -181,6 +181,9 @@ void ZcTreeView::mousePressEvent(QMouseEvent* e) {
     // that follows marks the item it is for.
     if (e->button() == Qt::RightButton) {
         setFocus(Qt::MouseFocusReason);
+        QTreeWidgetItem* item = itemAt(e->pos());
+        m_owner->m_rightPressed = item != nullptr;
+        m_owner->m_rightPressedId = item ? item->data(0, kIdRole).toUInt() : 0;
         e->accept();
         return;
     }
@@ -458,6 +461,9 @@ void ZcTreeCtrl::ShowContextMenu(const QPoint& globalPos) {
     QMenu* menu = BuildPopupMenu(5023, this, [this](uint32_t id) { OnCommand(id); });
     if (!menu) return;
     QTreeWidgetItem* hit = m_tree->itemAt(m_tree->viewport()->mapFromGlobal(globalPos));
+    // A menu from the keyboard is the selection's.
+    if (hit && !(m_rightPressed && hit->data(0, kIdRole).toUInt() == m_rightPressedId)) hit = nullptr;
+    m_rightPressed = false;
     if (hit) {
         m_hasDropItem = true;
         m_dropId = hit->data(0, kIdRole).toUInt();

@@ -99,4 +99,7 @@ private:
     // selection stays where it was.
     bool m_hasDropItem = false;
     uint32_t m_dropId = 0;
+    // The item under the last right press; a menu from the keyboard has none.
+    bool m_rightPressed = false;
+    uint32_t m_rightPressedId = 0;
 };

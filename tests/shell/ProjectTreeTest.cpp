@@ -272,4 +272,13 @@ TEST_F(ProjectTreeTest, RightClickKeepsTheSelectionAndItsMenuActsOnTheItemClicke
     EXPECT_EQ(root->FindByName("Tweeter", false), nullptr);
     EXPECT_NE(root->FindByName("Drivers", false), nullptr);
     EXPECT_EQ(tree->GetSelectedObject(ZcTreeCtrl::kDropHighlight), nullptr);  // only while the menu shows
+
+    // A menu without a right press (the keyboard's) is the selection's, wherever it shows.
+    CNamed* shown = nullptr;
+    QTimer::singleShot(0, [&] {
+        shown = tree->GetSelectedResource();
+        QApplication::activePopupWidget()->close();
+    });
+    tree->ShowContextMenu(tw->viewport()->mapToGlobal(tw->visualItemRect(tree->FindItem(root->GetID())).center()));
+    EXPECT_EQ(shown, drivers);
 }
