@@ -114,7 +114,15 @@ TEST_F(MainRoadTest, EstimateFromMeasuredFreeAirAndSealedCurves) {
     EXPECT_NEAR(driver->Re, truth.re, truth.re * 0.01);
     EXPECT_NEAR(driver->Le, truth.le, truth.le * 0.1);
     EXPECT_NEAR(driver->Vas, truth.vas, truth.vas * 0.03);
-    ASSERT_NE(DataSetNamed("Woofer.Estimate"), nullptr);
+    // The fitted model's curve lies on the measured one, in the same units.
+    CDataSet* estimate = DataSetNamed("Woofer.Estimate");
+    ASSERT_NE(estimate, nullptr);
+    EXPECT_EQ(estimate->GetDomain(), DatasetDomain::Impedance);
+    for (double f : {20.0, truth.fs, 60.0, 200.0, 800.0}) {
+        const std::complex<double> measured = PointValue(*freeAir, freeAir->IndexOf(f));
+        EXPECT_NEAR(std::abs(PointValue(*estimate, estimate->IndexOf(f)) - measured), 0.0,
+                    0.01 * std::abs(measured)) << f;
+    }
     // The links stay on the measured curves.
     EXPECT_EQ(driver->FreeAirId, freeAir->GetID());
     EXPECT_EQ(driver->SealedId, sealed->GetID());
