@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = net.WriteNetlist();
     for (size_t at = 0, end; at < text.size(); at = end + 2) {
         end = text.find("\r\n", at);
-        if (end == std::string::npos || end - at + 2 > 199) std::abort();  // every line fits
+        // Every line with its carriage return fits one read of the line reader (the line
+        // feed that ends it is not stored).
+        if (end == std::string::npos || end - at + 1 > 199) std::abort();
     }
 
     CArchive out;

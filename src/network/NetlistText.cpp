@@ -51,7 +51,8 @@ std::string FormatNetlistLine(const NetlistFields& f) {
     std::string tail = CFormat(" $N_%04u $N_%04u %.2f%s %d %d %d", f.node1, f.node2,
                                static_cast<double>(scaled), prefix.c_str(), f.x, f.y,
                                f.vertical ? 1 : 0);
-    // Letter, "_", name, tail and the line feed keep within the line limit.
+    // Letter, "_", name, tail and the carriage return keep within one read of the line
+    // reader (the line feed after them is not stored).
     size_t room = kNetlistLineMax > tail.size() + 3 ? kNetlistLineMax - tail.size() - 3 : 0;
     std::string name = f.name;
     if (name.size() > room) {
