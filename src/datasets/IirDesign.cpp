@@ -254,17 +254,90 @@ void CIirDesign::MakeSections() {
 void CIirDesign::MapSections(double seconds) {
     const double w1 = std::tan(kPi * frequency1 * seconds);
     const double w2 = std::tan(kPi * frequency2 * seconds);
+    if (type == kBandPass || type == kBandStop) SplitBandSections(w1, w2);
     for (CFilterSection& s : sections) {
-        std::vector<double> num = Bilinear(MapPolynomial(s.numerator, type, w1, w2));
-        std::vector<double> den = Bilinear(MapPolynomial(s.denominator, type, w1, w2));
+        if (s.mapped) {
+            // Already in the band: only the bilinear transform is left.
+            s.numerator = Bilinear(s.numerator);
+            s.denominator = Bilinear(s.denominator);
+        } else {
+            s.numerator = Bilinear(MapPolynomial(s.numerator, type, w1, w2));
+            s.denominator = Bilinear(MapPolynomial(s.denominator, type, w1, w2));
+        }
+        std::vector<double>& num = s.numerator;
+        std::vector<double>& den = s.denominator;
         const double d0 = den[0] != 0.0 ? den[0] : 1.0;
         for (double& c : num) c /= d0;
         for (double& c : den) c /= d0;
-        s.numerator = std::move(num);
-        s.denominator = std::move(den);
+        s.mapped = false;
         s.inputs.assign(s.denominator.size(), 0.0);
         s.outputs.assign(s.denominator.size(), 0.0);
     }
+}
+
+void CIirDesign::SplitBandSections(double w1, double w2) {
+    // A second-order section becomes one of fourth order in the band. Its poles crowd the
+    // unit circle for narrow or low bands, where the direct form of a quartic loses them (an
+    // order-50 Chebychev band of 20 to 30 Hz runs away); so each is cut into the two
+    // second-order sections of its pole pairs, which give the same product.
+    const double w02 = w1 * w2, w0 = std::sqrt(w02), b = w2 - w1;
+    std::vector<CFilterSection> split;
+    for (CFilterSection& s : sections) {
+        std::vector<double> num = s.numerator, den = s.denominator;
+        if (type == kBandStop) {
+            std::reverse(num.begin(), num.end());
+            std::reverse(den.begin(), den.end());
+        }
+        // The sections made here have a single numerator term: c s^j.
+        int j = -1, terms = 0;
+        for (size_t k = 0; k < num.size(); ++k)
+            if (num[k] != 0.0) {
+                j = static_cast<int>(k);
+                ++terms;
+            }
+        // Only a complex pole pair splits this way; anything else is mapped whole.
+        if (den.size() != 3 || num.size() != 3 || terms != 1 || den[2] == 0.0 || !(w0 > 0) ||
+            !(den[1] * den[1] < 4.0 * den[2] * den[0])) {
+            split.push_back(std::move(s));
+            continue;
+        }
+        // D(s) = a2 (s - r)(s - conj r); each root r maps to the roots of s^2 - r B s + w0^2.
+        const std::complex<double> r(-den[1] / (2.0 * den[2]),
+                                     std::sqrt(4.0 * den[2] * den[0] - den[1] * den[1]) / (2.0 * den[2]));
+        const std::complex<double> root = std::sqrt(r * r * (b * b) - 4.0 * w02);
+        const std::complex<double> qa = (r * b + root) * 0.5, qb = (r * b - root) * 0.5;
+        const double gain = num[static_cast<size_t>(j)] * std::pow(b, 2 - j) / den[2];
+        const double ma = std::norm(qa), mb = std::norm(qb);
+        if (!(ma > 0) || !(mb > 0) || !std::isfinite(gain)) {
+            split.push_back(std::move(s));
+            continue;
+        }
+        // The gain is shared so that both halves carry the same level (at the centre for a
+        // band-pass, at 0 Hz for a band-stop): the data is stored between sections.
+        const double root2 = std::sqrt(std::fabs(gain)), sign = gain < 0 ? -1.0 : 1.0;
+        const double ratio = std::sqrt(ma) / w0;
+        auto half = [](std::vector<double> n, double m2, double re) {
+            CFilterSection h;
+            h.numerator = std::move(n);
+            h.denominator = {m2, -2.0 * re, 1.0};
+            h.mapped = true;
+            return h;
+        };
+        if (j == 0) {
+            // c (B s)^2: a factor B s on each side.
+            const double ga = sign * root2 * ratio, gb = root2 / ratio;
+            split.push_back(half({0.0, ga, 0.0}, ma, qa.real()));
+            split.push_back(half({0.0, gb, 0.0}, mb, qb.real()));
+        } else if (j == 2) {
+            // c (s^2 + w0^2)^2: one factor on each side.
+            const double ga = sign * root2 * ratio * ratio, gb = root2 / (ratio * ratio);
+            split.push_back(half({ga * w02, 0.0, ga}, ma, qa.real()));
+            split.push_back(half({gb * w02, 0.0, gb}, mb, qb.real()));
+        } else {
+            split.push_back(std::move(s));
+        }
+    }
+    sections = std::move(split);
 }
 
 void CIirDesign::PrepareTime(double seconds) {

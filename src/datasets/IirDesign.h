@@ -20,6 +20,8 @@ struct CFilterSection {
     std::vector<double> denominator;
     std::vector<double> inputs;
     std::vector<double> outputs;
+    // Set while a section is already mapped to its band and waits for the bilinear transform.
+    bool mapped = false;
 };
 
 class CIirDesign {
@@ -52,6 +54,9 @@ public:
     // Maps the sections to the type at the prewarped frequencies of sample interval
     // `seconds` and turns them into digital sections.
     void MapSections(double seconds);
+    // Band types: every second-order section mapped to the band at the prewarped edges and
+    // cut into the two second-order sections of its pole pairs.
+    void SplitBandSections(double w1, double w2);
     // Design, sections and mapping for time data of sample interval `seconds`.
     void PrepareTime(double seconds);
 

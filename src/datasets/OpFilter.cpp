@@ -1,6 +1,7 @@
 #include "datasets/OpFilter.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/Progress.h"
 #include "datasets/DataSet.h"
@@ -88,16 +89,21 @@ void COpFilter::FilterTime(CDataSet& data) {
     m_design.MapSections(data.GetXStep() * 0.001);
     const int64_t points = data.GetCount();
     const int64_t sections = static_cast<int64_t>(m_design.sections.size());
+    // Each section filters the output of the one before, carried at full precision and stored
+    // once at the end: rounded to thousandths between sections, the rounding noise of the
+    // early sections is lifted by the resonances of the later ones, which for a narrow band
+    // of high order drowns the signal many times over.
+    std::vector<double> values(static_cast<size_t>(points));
+    for (int64_t j = 0; j < points; ++j) values[static_cast<size_t>(j)] = data.GetAmplitude(static_cast<int>(j), 1);
     for (int64_t k = 0; k < sections; ++k) {
         CFilterSection& section = m_design.sections[static_cast<size_t>(k)];
-        // Each section filters the stored output of the one before.
         for (int64_t j = 0; j < points; ++j) {
-            const int i = static_cast<int>(j);
-            const double y = CIirDesign::Step(section, data.GetAmplitude(i, 1));
-            data.SetPoint(i, y, 0.0);
+            double& v = values[static_cast<size_t>(j)];
+            v = CIirDesign::Step(section, v);
             if (j % 100 == 0) SetProgress(static_cast<int>((j + points * k) * 90 / (points * sections) + 10));
         }
     }
+    for (int64_t j = 0; j < points; ++j) data.SetPoint(static_cast<int>(j), values[static_cast<size_t>(j)], 0.0);
 }
 
 void COpFilter::FilterSpectrum(CDataSet& data) {

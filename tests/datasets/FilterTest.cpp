@@ -63,7 +63,10 @@ TEST(IirDesign, DigitalSectionsFollowThePrototypeAtPrewarpedFrequencies) {
             for (int order : {1, 2, 3, 4, 5, 8, 11}) {
                 SCOPED_TRACE(testing::Message() << "shape " << shape << " type " << type << " order " << order);
                 const CIirDesign d = Designed(shape, type, order, 1000, 3000);
-                EXPECT_EQ(static_cast<int>(d.sections.size()), (order + 1) / 2);
+                // In a band every pole pair of the prototype runs as two second-order sections.
+                const bool band = type == kBandPass || type == kBandStop;
+                EXPECT_EQ(static_cast<int>(d.sections.size()), band ? order : (order + 1) / 2);
+                for (const CFilterSection& s : d.sections) EXPECT_LE(s.denominator.size(), 3u);
                 for (double f : probes) {
                     const CComplex want = Prewarped(d, f), got = d.DigitalResponse(f, kT);
                     const double tolerance = 1e-7 * std::max(1.0, want.Magnitude());
@@ -216,6 +219,24 @@ TEST_F(FilterOpTest, TimePathPassesAndStopsSines) {
         ASSERT_EQ(op->Perform(), 0);
         const double gain = op->GetDesign().DigitalResponse(c.f, kT).Magnitude();
         EXPECT_NEAR(PeakOfTail(*d, 4096), 10.0 * gain, 0.01 + 0.002 * c.order);
+    }
+}
+
+TEST_F(FilterOpTest, NarrowHighOrderBandsStayWithinTheirRipple) {
+    // Order 50 over 100 to 150 Hz puts every pole within a hair of the unit circle; as one
+    // fourth-order section per pole pair the recursion ran away to many times the input.
+    for (int type : {kBandPass, kBandStop}) {
+        SCOPED_TRACE(type);
+        const double f = type == kBandPass ? 120 : 60;
+        CDataSet* d = Sine(f, 10.0, 3 * 16384);
+        auto op = Filter(d, kShapeChebychev, type, 50, 100, 150);
+        op->Settings.ripple = 1.0f;
+        ASSERT_EQ(op->Perform(), 0);
+        // Once the start has rung out the sine leaves at the designed gain (even orders pass
+        // at up to 1 dB above the prototype's 0 Hz gain).
+        const double gain = op->GetDesign().DigitalResponse(f, kT).Magnitude();
+        EXPECT_GT(gain, 1.0);
+        EXPECT_NEAR(PeakOfTail(*d, 2 * 16384), 10.0 * gain, 0.3);
     }
 }
 
