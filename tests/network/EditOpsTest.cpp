@@ -90,6 +90,7 @@ TEST_F(EditOpsTest, PasteRefusesMissingOrDamagedBlocks) {
     EXPECT_EQ(net->EditPaste(), kOpFailed);
 
     std::vector<uint8_t> block = NetworkClipboardBytes(*net->MakeSubset(true, false), &doc);
+    WriteFuzzSeed("fuzz_network_clipboard", "two-resistors", block);
     // A damaged block: cut short inside its parts.
     env.clipboard.Put(GetNetworkClipFormat(), std::vector<uint8_t>(block.begin(), block.end() - 5));
     EXPECT_EQ(net->EditPaste(), kOpFailed);
