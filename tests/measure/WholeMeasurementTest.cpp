@@ -78,6 +78,7 @@ TEST_F(MeasureTest, DriverModelShowsItsResonance) {
     m.seriesResistance = 0;
     SetMeasure(m);
     card.rig.referenceResistor = m.referenceResistor;
+    card.antiAlias = true;
     const double re = 6, le = 0.5e-3, fs = 40, qms = 4, qes = 0.5;
     card.impedance = [=](double f) {
         std::complex<double> motional = re * qms / qes / std::complex<double>(1.0, qms * (f / fs - fs / f));
@@ -96,13 +97,12 @@ TEST_F(MeasureTest, DriverModelShowsItsResonance) {
     EXPECT_NEAR(z->GetX(peak), fs, z->GetXStep());
     EXPECT_NEAR(std::abs(card.impedance(fs)), re * (1 + qms / qes), 0.01);
     EXPECT_NEAR(z->GetAmplitude(peak, 1), re * (1 + qms / qes), 0.01 * re * (1 + qms / qes));
-    // Every bin against the true curve. Above 5 kHz the simulated card cuts the coil's
-    // rising impedance off at half the sample rate, so its own response rings there.
+    // Every bin against the true curve, the inputs band-limited as a real card's are.
     for (int i = 1; i < z->GetCount(); ++i) {
         const double f = z->GetX(i);
         if (f < 20 || f > 15000) continue;
         const double truthAt = std::abs(card.impedance(f));
-        const double tolerance = f <= 1000 ? 0.005 : f <= 5000 ? 0.015 : 0.1;
+        const double tolerance = f <= 1000 ? 0.002 : f <= 5000 ? 0.004 : 0.02;
         ASSERT_NEAR(z->GetAmplitude(i, 1), truthAt, tolerance * truthAt) << "at " << f << " Hz";
     }
 }
