@@ -11,7 +11,6 @@ namespace {
 
 using Cx = std::complex<double>;
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kConverterDelay = 32;  // samples
 
 // In-place radix-2 FFT; n is a power of two. inverse: unscaled.
 void Fft(std::vector<Cx>& a, bool inverse) {
@@ -267,19 +266,20 @@ void SimSoundCard::Render(uint64_t session) {
             data = [this, zin](double f) { return zin(f) / (Cx(rig.testResistor, 0.0) + zin(f)); };
             break;
     }
-    // The converters: an anti-alias low-pass and a short delay, the same on both inputs.
-    // Without them a coil's rising impedance is cut off at half the rate and its response
-    // rings before the sequence starts, where the period's correlation cannot see it.
+    // The converters' anti-alias low-pass, the same on both inputs so it cancels in their
+    // ratio. Cut off sharply at half the rate, a coil's rising impedance rings for thousands
+    // of samples on both sides of each step, and what rings before the recording starts is
+    // never recorded; rolled off, the ringing stays within a few samples.
     auto converter = [rate, this](double f) {
-        if (!antiAlias) return Cx(1.0, 0.0);
+        if (!antiAlias) return 1.0;
         const double edge = 0.45 * rate, stop = 0.5 * rate;
-        double g = 1.0;
-        if (f >= stop) g = 0.0;
-        else if (f > edge) g = 0.5 * (1.0 + std::cos(kTwoPi / 2 * (f - edge) / (stop - edge)));
-        return g * std::polar(1.0, -kTwoPi * f * kConverterDelay / rate);
+        if (f >= stop) return 0.0;
+        if (f <= edge) return 1.0;
+        return 0.5 * (1.0 + std::cos(kTwoPi / 2 * (f - edge) / (stop - edge)));
     };
     std::vector<double> dataSignal = Filter(source, rate, [&](double f) { return data(f) * converter(f); });
-    std::vector<double> refSignal = antiAlias ? Filter(source, rate, converter) : source;
+    std::vector<double> refSignal =
+        antiAlias ? Filter(source, rate, [&](double f) { return Cx(converter(f), 0.0); }) : source;
 
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
     auto sample = [&](double v) {

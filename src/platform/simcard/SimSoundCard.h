@@ -57,7 +57,7 @@ public:
     double noise = 0.0;             // peak of uniform noise, in sample units
     double a2 = 0.0, a3 = 0.0;      // y = x + a2 x^2 + a3 x^3 on the full-scale output
     bool silentInputs = false;      // nothing connected: the inputs record silence
-    bool antiAlias = false;         // both inputs pass a converter's low-pass and delay
+    bool antiAlias = false;         // both inputs pass a converter's anti-alias low-pass
     bool holdInput = false;         // a started recording never completes
 
     // Capabilities; one device each by default, every format, left/right volume.
