@@ -9,6 +9,12 @@
 
 std::unique_ptr<SoundDevice> CreateSoundDevice() {
     const char* choice = std::getenv("CALVENOR_SOUND");
-    if (choice && std::strcmp(choice, "sim") == 0) return std::make_unique<SimSoundCard>();
+    if (choice && std::strcmp(choice, "sim") == 0) {
+        // The program's simulated card behaves like real converters; tests that compare
+        // exact samples make their own card without the low-pass.
+        auto card = std::make_unique<SimSoundCard>();
+        card->antiAlias = true;
+        return card;
+    }
     return std::make_unique<AlsaSoundDevice>("default");
 }
