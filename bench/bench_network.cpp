@@ -84,7 +84,8 @@ double RunSpice(const std::string& dir, const std::string& deck) {
 
 int main() {
     const bool quick = std::getenv("CALVENOR_BENCH_QUICK") != nullptr;
-    const int runs = quick ? 3 : 7;
+    // The fastest of several runs, each side: the machine may be busy with other work.
+    const int runs = quick ? 7 : 15;
 
     CDataSet response, impedance;
     for (CDataSet* d : {&response, &impedance}) {
