@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
-jobs=$(nproc)
+jobs=${CALVENOR_JOBS:-$(nproc)}
 case "$kind" in
   release)
     dir=${CALVENOR_BUILD_DIR:-$root/build}
