@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ShellTestEnv.h"
+#include "uisupport/ShellTestEnv.h"
 #include "core/Folder.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/qt/QtClipboardStore.h"

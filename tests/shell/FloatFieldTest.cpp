@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "ShellTestEnv.h"
+#include "uisupport/ShellTestEnv.h"
 #include "shell/ControlIds.h"
 #include "shell/FloatField.h"
 #include "shell/SpinButton.h"

@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ShellTestEnv.h"
+#include "uisupport/ShellTestEnv.h"
 #include "core/Folder.h"
 #include "core/GenericOps.h"
 #include "core/Progress.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ShellTestEnv.h"
+#include "uisupport/ShellTestEnv.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ShellTestEnv.h"
+#include "uisupport/ShellTestEnv.h"
 #include "shell/ChildFrame.h"
 #include "shell/ProjectTreeBar.h"
 #include "shell/Startup.h"

@@ -1,4 +1,4 @@
-#include "ShellTestEnv.h"
+#include "uisupport/ShellTestEnv.h"
 
 #include <QTest>
 #include <cstdlib>
