@@ -1,5 +1,6 @@
 #include "drivers/EnclosureModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/NumericCast.h"
@@ -12,6 +13,16 @@ constexpr double kAirDensity = 1.1955;
 
 bool Positive(double v) { return v > 0.0 && std::isfinite(v); }
 }  // namespace
+
+int EnclosureGridPoints(double start, double end, double step) {
+    if (!Positive(step) || !std::isfinite(start) || !std::isfinite(end) || !(end > start))
+        return 0;
+    const double steps = (end - start) / step;
+    // A relative hair: the page's values are floats, so a whole span is whole only to ~1e-7.
+    const double n = std::max(1.0, std::ceil(steps - 1e-6 * std::max(1.0, steps)));
+    if (n > kMaxEnclosurePoints) return 0;
+    return static_cast<int>(n);
+}
 
 bool ComputeEnclosureModel(const EnclosureDriver& driver, const EnclosureBox& box,
                            double start, double step, int n, EnclosureResponses& out) {
@@ -47,10 +58,13 @@ bool ComputeEnclosureModel(const EnclosureDriver& driver, const EnclosureBox& bo
     out.impedance.assign(n, CComplex());
     out.computed.assign(n, false);
 
-    const double lossRatio = 1.0 - driver.qes / driver.qms;
+    // Under voltage drive the electrical loss appears as the coil's source resistance, not
+    // across the motional circuit: only the mechanical part damps the motional impedance.
+    const double ram = rat * driver.qts / driver.qms;
+    const double rae = rat * driver.qts / driver.qes;
     // The first point above 0 Hz is the reference of the difference-based responses.
     int first = -1, second = -1;
-    double refPhase = 0.0, refF = 0.0, offset = 0.0, prevU = 0.0, prevX = 0.0;
+    double refPhase = 0.0, prevF = 0.0, offset = 0.0, prevU = 0.0, prevX = 0.0;
     for (int i = 0; i < n; ++i) {
         const double f = i * step + start;
         if (!(f > 0.0)) continue;
@@ -62,8 +76,8 @@ bool ComputeEnclosureModel(const EnclosureDriver& driver, const EnclosureBox& bo
             : zbox;
         const CComplex zt = zab + CComplex(rat, w * mas - 1.0 / (w * cas));
 
-        const CComplex zm = zt - CComplex(lossRatio * rat, 0.0);
-        out.impedance[i] = CComplex(100.0 * rat, 0.0) / zm;
+        const CComplex zm = zt - CComplex(rat - ram, 0.0);
+        out.impedance[i] = CComplex(100.0 * rae, 0.0) / zm;
 
         const CComplex y = CComplex(1.0, 0.0) / zt;
         out.excursion[i] = y.Magnitude() / w / cas;
@@ -84,7 +98,6 @@ bool ComputeEnclosureModel(const EnclosureDriver& driver, const EnclosureBox& bo
         const double phi = p.Phase();
         if (first < 0) {
             refPhase = phi;
-            refF = f;
             offset = 0.0;
             prevU = 0.0;
             out.groupDelay[i] = 0.0;
@@ -97,10 +110,12 @@ bool ComputeEnclosureModel(const EnclosureDriver& driver, const EnclosureBox& bo
                 offset += m;
                 u += m;
             }
-            out.groupDelay[i] = u / (f - refF);
+            // The local slope of the unwrapped phase: -dphi / (360 df) seconds, in ms.
+            out.groupDelay[i] = -(u - prevU) / (360.0 * (f - prevF)) * 1000.0;
             prevU = u;
             if (second < 0) second = i;
         }
+        prevF = f;
     }
     if (first >= 0 && second >= 0) out.groupDelay[first] = out.groupDelay[second];
     return true;

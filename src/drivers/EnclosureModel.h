@@ -36,13 +36,19 @@ enum ResponseKind : int {
 // Grids above this many points are refused (five responses of eight bytes a point).
 constexpr int kMaxEnclosurePoints = 1 << 24;
 
+// The number of grid points from `start` up to `end` by `step`: the ceiling of
+// (end - start) / step less a hair, so that a span that is a whole number of steps (to
+// float precision) gives that number. 0 when the grid is unusable: a step that is not
+// positive, an end at or below the start, or more points than the limit.
+int EnclosureGridPoints(double start, double end, double step);
+
 struct EnclosureResponses {
     // Every array has one entry per grid point; points at or below 0 Hz stay 0.
     std::vector<CComplex> frequency;   // pressure: magnitude and phase
     std::vector<double> excursion;     // linear, relative
-    std::vector<double> groupDelay;    // degrees per hertz
+    std::vector<double> groupDelay;    // ms, from the local phase slope
     std::vector<int32_t> transient;    // raw amplitude in thousandths
-    std::vector<CComplex> impedance;   // 100 Rat / Zm
+    std::vector<CComplex> impedance;   // motional: 100 Rae / (Zt - Rat + Ram)
     std::vector<bool> computed;        // which points lie above 0 Hz
 };
 

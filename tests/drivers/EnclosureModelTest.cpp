@@ -29,14 +29,15 @@ TEST(EnclosureModel, SealedBoxClosedForms) {
     EXPECT_NEAR(Db(out.frequency[1]), 20.0 * std::log10(qtc), 1e-9);
     EXPECT_NEAR(out.excursion[0], 1.0 / (1.0 + alpha), 1e-4);
 
-    // Impedance without a port: 100 Rat / (Rat Qes/Qms + j(w Mas - 1/(w Cas) - 1/(w Cab))).
+    // Impedance without a port: 100 Rae / (Ram + j(w Mas - 1/(w Cas) - 1/(w Cab))), the
+    // mechanical loss Ram = Rat Qts/Qms alone damping the motional circuit.
     const double cas = drv.vas * kK, cab = vb * kK;
     const double mas = 1.0 / (drv.fs * drv.fs * cas * 4.0 * kPi * kPi);
     const double rat = 1.0 / (drv.qts * drv.fs * cas * 2.0 * kPi);
     for (int i = 0; i < 2; ++i) {
         double w = 2.0 * kPi * (0.05 + i * (fc - 0.05));
-        CComplex expect = CComplex(100.0 * rat, 0.0) /
-            CComplex(rat * drv.qes / drv.qms, w * mas - 1.0 / (w * cas) - 1.0 / (w * cab));
+        CComplex expect = CComplex(100.0 * rat * drv.qts / drv.qes, 0.0) /
+            CComplex(rat * drv.qts / drv.qms, w * mas - 1.0 / (w * cas) - 1.0 / (w * cab));
         EXPECT_NEAR(out.impedance[i].Re(), expect.Re(), 1e-9 * expect.Magnitude());
         EXPECT_NEAR(out.impedance[i].Im(), expect.Im(), 1e-9 * expect.Magnitude());
     }
@@ -71,8 +72,8 @@ TEST(EnclosureModel, PortWithoutRadiusAndGroupDelay) {
     ASSERT_TRUE(ComputeEnclosureModel(drv, port, 10.0, 5.0, 40, b));
     for (int i = 0; i < 40; ++i) EXPECT_NEAR(Db(a.frequency[i]), Db(b.frequency[i]), 1e-3) << i;
 
-    // Group delay: the unwrapped phase change since the first point per hertz. A vented box's
-    // phase turns through more than a whole turn here.
+    // Group delay: the local slope of the unwrapped phase in ms. A vented box's phase turns
+    // through more than a whole turn here.
     EnclosureBox vented = Sealed(0.04);
     vented.hasPort = true;
     vented.portRadius = 0.03;
@@ -89,11 +90,90 @@ TEST(EnclosureModel, PortWithoutRadiusAndGroupDelay) {
         while (d < -180.0) d += 360.0;
         unwrapped += d;
         prev = a.frequency[i].Phase();
-        EXPECT_NEAR(a.groupDelay[i], unwrapped / (i * step), 1e-9) << i;
+        EXPECT_NEAR(a.groupDelay[i], -d / (360.0 * step) * 1000.0, 1e-6) << i;
     }
     EXPECT_GE(wraps, 1);
     EXPECT_LT(unwrapped, -270.0);
     EXPECT_EQ(a.groupDelay[0], a.groupDelay[1]);
+}
+
+// A lossless closed box is a series circuit: Ram, Mas and the compliances in series, driven
+// through the electrical loss. Its impedance peak and its second-order high-pass response
+// have closed forms.
+TEST(EnclosureModel, ClosedBoxImpedancePeakAndGroupDelay) {
+    struct Case {
+        EnclosureDriver drv;
+        double vb;
+    };
+    const Case cases[] = {
+        {{38.0, 6.2, 0.0, 0.42, 3.8, 0.055}, 0.020},
+        {{30.0, 6.0, 0.0, 0.40, 2.8, 0.050}, 0.050},
+        {{55.0, 3.3, 0.0, 0.30, 6.0, 0.012}, 0.004},
+    };
+    for (const Case& c0 : cases) {
+        EnclosureDriver drv = c0.drv;
+        drv.qts = drv.qes * drv.qms / (drv.qes + drv.qms);
+        const double alpha = drv.vas / c0.vb;
+        const double fc = drv.fs * std::sqrt(1.0 + alpha);
+        const double qmc = drv.qms * std::sqrt(1.0 + alpha);
+        const double qtc = drv.qts * std::sqrt(1.0 + alpha);
+        const double step = fc / 20000.0, start = fc / 4.0;
+        const int n = static_cast<int>(3.0 * fc / step);
+        EnclosureResponses out;
+        ASSERT_TRUE(ComputeEnclosureModel(drv, Sealed(c0.vb), start, step, n, out));
+
+        // Peak height and the width between the -3 dB points of the motional peak.
+        int peak = 0;
+        for (int i = 0; i < n; ++i)
+            if (out.impedance[i].Magnitude() > out.impedance[peak].Magnitude()) peak = i;
+        const double top = out.impedance[peak].Magnitude();
+        EXPECT_NEAR(top, 100.0 * drv.qms / drv.qes, 1e-3 * top) << fc;
+        auto crossing = [&](int dir) {
+            const double level = top / std::sqrt(2.0);
+            for (int i = peak; i > 0 && i < n - 1; i += dir) {
+                double a = out.impedance[i].Magnitude(), b = out.impedance[i + dir].Magnitude();
+                if (b < level) return start + step * (i + dir * (a - level) / (a - b));
+            }
+            return 0.0;
+        };
+        const double f1 = crossing(-1), f2 = crossing(+1);
+        ASSERT_GT(f2, f1);
+        EXPECT_NEAR(start + peak * step, fc, step);
+        EXPECT_NEAR(fc / (f2 - f1), qmc, 0.01 * qmc) << fc;
+
+        // Group delay of s^2 / (s^2 + s wc/Q + wc^2), read at the middle of each step.
+        const double wc = 2.0 * kPi * fc;
+        for (int i : {n / 10, n / 4, n / 3, n / 2, n - 1}) {
+            const double w = 2.0 * kPi * (start + step * (i - 0.5));
+            const double d = wc * wc - w * w, b = w * wc / qtc;
+            const double tau = (wc / qtc) * (wc * wc + w * w) / (d * d + b * b) * 1000.0;
+            EXPECT_NEAR(out.groupDelay[i], tau, 0.01 * tau) << fc << " " << i;
+        }
+    }
+}
+
+TEST(EnclosureModel, GridPointCount) {
+    struct Case {
+        double start, end, step;
+        int points;
+    };
+    const Case cases[] = {
+        {20.0, 1000.0, 1.0, 980},
+        {20.0, 1000.5, 1.0, 981},
+        // Float fields: a span that is whole to float precision stays whole.
+        {20.0f, 1000.0f, 0.1f, 9800},
+        {20.0f, 320.0f, 0.3f, 1000},
+        {20.0, 20.5, 1.0, 1},
+        // Refused: no step, a falling step, no span, an end below the start.
+        {20.0, 1000.0, 0.0, 0},
+        {20.0, 1000.0, -1.0, 0},
+        {20.0, 20.0, 1.0, 0},
+        {1000.0, 20.0, 1.0, 0},
+        {0.0, 1e9, 1e-3, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EnclosureGridPoints(c.start, c.end, c.step), c.points)
+            << c.start << ".." << c.end << " by " << c.step;
 }
 
 TEST(EnclosureModel, GridRulesAndDifferenceResponses) {
