@@ -49,18 +49,28 @@ void CFloatField::ChangeDisplayUnit(int kind) {
 
 void CFloatField::NextDisplayUnit() { ChangeDisplayUnit(::NextDisplayUnit(m_displayUnit)); }
 
+bool CFloatField::Untouched() const { return m_edit && m_hasWritten && m_edit->text().toStdString() == m_written; }
+
 void CFloatField::SetValue(float v) {
+    const float given = v;
     if (m_min != kNoBound && v < m_min) v = m_min;
     if (m_max != kNoBound && v > m_max) v = m_max;
-    if (v == m_value && m_value != m_min) return;
+    if (v == m_value && m_value != m_min) {
+        if (Untouched()) m_given = given;
+        return;
+    }
     if (!m_edit) return;
     m_value = v;
     std::string text;
     FormatWithPrefix(text, ToDisplay(v), m_precision);
     m_edit->setText(QString::fromStdString(text));
+    m_written = std::move(text);
+    m_given = given;
+    m_hasWritten = true;
 }
 
 float CFloatField::GetValue() {
+    if (Untouched()) return m_given;
     if (m_edit) {
         std::string text = m_edit->text().toStdString();
         if (IsValidNumber(text)) m_value = ToBase(ParseWithPrefix(text));
@@ -73,11 +83,15 @@ float CFloatField::GetDisplayValue() { return ToDisplay(GetValue()); }
 void CFloatField::SetDisplayValue(float v) { SetValue(ToBase(v)); }
 
 void CFloatField::Spin(int delta) {
-    float d = GetDisplayValue();
+    // A spin steps from what the field shows, so an out-of-range value given to the field
+    // moves from the bound it is shown at.
+    float d = Untouched() ? ToDisplay(m_value) : GetDisplayValue();
     double a = std::fabs(d * 0.1);
     double step = a == 0 ? 1.0 : std::pow(10.0, std::floor(std::log10(a)));
     if (!std::isfinite(step)) step = 1.0;
     SetDisplayValue(static_cast<float>(d + delta * step));
+    // The spun value is the user's edit: it stands as shown, clamped.
+    if (Untouched()) m_given = m_value;
 }
 
 void CFloatField::Exchange(bool saving, float& variable) {

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -47,6 +48,15 @@ public:
     QLabel* m_unitLabel = nullptr;
     int m_baseUnit = 0;
     int m_displayUnit = 0;
+
+private:
+    // The text last written and the value it was written for (before clamping). While the
+    // edit still holds that text the user has not touched it, and reading it back gives the
+    // value as given, not its rounded, clamped rendering.
+    bool Untouched() const;
+    std::string m_written;
+    float m_given = 0.0f;
+    bool m_hasWritten = false;
 };
 
 // The fields of one dialog, built from a table ended by an entry whose edit id is 0.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,12 +93,14 @@ TEST_F(FloatFieldTest, TypedTextRangeAndPrefixes) {
     d.edit->setText("no number");
     group.Exchange(true);
     EXPECT_FLOAT_EQ(var, 4700.0f);  // the previous value stays
-    // Typed above the maximum: stored as typed, shown clamped the next time.
+    // Typed above the maximum: stored as typed, shown clamped the next time; left alone,
+    // the field still gives back what it was given.
     d.edit->setText("20k");
     group.Exchange(true);
     EXPECT_FLOAT_EQ(var, 20000.0f);
     group.Exchange(false);
-    EXPECT_FLOAT_EQ(group.Field(0)->GetValue(), 10000.0f);
+    EXPECT_EQ(d.edit->text().toStdString(), "10.000 K");
+    EXPECT_FLOAT_EQ(group.Field(0)->GetValue(), 20000.0f);
     // A range of 5 to 1 removes both bounds.
     second = -50.0f;
     group.Exchange(false);
@@ -106,12 +110,62 @@ TEST_F(FloatFieldTest, TypedTextRangeAndPrefixes) {
     pinned.Attach(&d.dialog, 200, 0);
     pinned.SetRange(2.0f, 2.0f);
     pinned.SetValue(7.0f);
-    EXPECT_FLOAT_EQ(pinned.GetValue(), 2.0f);
+    EXPECT_EQ(d.other->text().toStdString(), "2.000 ");
+    d.other->setText("9");
+    EXPECT_FLOAT_EQ(pinned.GetValue(), 9.0f);  // read values are not clamped
+    pinned.SetValue(9.0f);
+    EXPECT_EQ(d.other->text().toStdString(), "2.000 ");
 
     CFloatFieldGroup empty;
     const FloatFieldEntry none[] = {{0, 0, 0, 0, nullptr}};
     empty.Build(&d.dialog, none);
     EXPECT_EQ(empty.Exchange(true), 0);
+}
+
+TEST_F(FloatFieldTest, AFieldLeftAloneGivesBackItsValueExactly) {
+    FieldDialog d;
+    struct Case {
+        float given;
+        float min, max;
+        int baseUnit;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {37.987f, 0.0f, 1000.0f, kUnitNone, "37.99 "},          // more digits than shown
+        {1500.0f, 0.0f, 1000.0f, kUnitLitre, "35.31 "},         // above the range: shown as 1000 L in cu ft
+        {0.000123457f, 1.0f, 0.0f, kUnitNone, "123.5 u"},      // no range, prefixed
+        {25.4123f, 0.0f, 1000.0f, kUnitCentimetre, "10.00 "},   // shown converted to inches
+        {-3.0f, 0.0f, 10.0f, kUnitNone, "0"},              // below the range
+    };
+    for (const Case& c : cases) {
+        float var = c.given;
+        const FloatFieldEntry table[] = {{100, 101, c.min, c.max, &var}, {0, 0, 0, 0, nullptr}};
+        const FloatUnitEntry units[] = {{100, 102, c.baseUnit}, {0, 0, 0}};
+        CFloatFieldGroup group;
+        group.Build(&d.dialog, table);
+        group.SetUnits(units);
+        group.Exchange(false);
+        EXPECT_EQ(d.edit->text().toStdString(), c.shown) << c.given;
+        group.Exchange(true);
+        EXPECT_EQ(var, c.given) << "untouched field changed the value";
+        // Cycling the unit label twice is no edit either.
+        group.OnUnitLabelClick(d.label->geometry().center());
+        group.OnUnitLabelClick(d.label->geometry().center());
+        group.Exchange(true);
+        if (c.baseUnit != kUnitNone) EXPECT_NEAR(var, c.given, 1e-6 * std::fabs(c.given)) << c.given;
+        // What the user types is what is stored.
+        d.edit->setText("12.5");
+        group.Exchange(true);
+        EXPECT_FLOAT_EQ(group.Field(0)->GetDisplayValue(), 12.5f) << c.given;
+    }
+    // Showing the held value again while the text is untouched takes the new value.
+    float var = 1500.0f;
+    const FloatFieldEntry table[] = {{100, 0, 0.0f, 1000.0f, &var}, {0, 0, 0, 0, nullptr}};
+    CFloatFieldGroup group;
+    group.Build(&d.dialog, table);
+    group.Exchange(false);
+    group.Field(0)->SetValue(1000.0f);
+    EXPECT_FLOAT_EQ(group.Field(0)->GetValue(), 1000.0f);
 }
 
 TEST_F(FloatFieldTest, SpinSteps) {
