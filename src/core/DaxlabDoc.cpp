@@ -12,6 +12,7 @@
 #include "core/GenericOps.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
+#include "platform/FileIO.h"
 #include "platform/UserInterface.h"
 #include "platform/ViewHost.h"
 #include "resources/Strings.h"
@@ -29,77 +30,6 @@ bool EndsWithNoCase(const std::string& s, const std::string& tail) {
         if (a != b) return false;
     }
     return true;
-}
-
-// Writes `bytes` to a temporary file beside `path`, then renames it over `path`.
-bool WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
-    // Renaming over the target would replace a file its owner made read-only; writing in
-    // place would not, so neither does this.
-    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) return false;
-    std::string dir = ".";
-    size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string tmpl = dir + "/." + base + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) {
-        fchmod(fd, st.st_mode & 07777);
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(name.data());
-    return ok;
-}
-
-// Reads a regular file whole. A directory, a pipe or a device is refused: their sizes mean
-// nothing (a directory reports an enormous one) and reading a pipe may never end.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    // Non-blocking, or opening a pipe would wait for a writer; regular files ignore it.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        // One sized read: projects of long datasets run to tens of megabytes. A size the
-        // memory cannot hold (a huge sparse file) is an open failure, not a crash.
-        try {
-            bytes.resize(static_cast<size_t>(st.st_size));
-        } catch (const std::exception&) {
-            close(fd);
-            return false;
-        }
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0) break;  // the file shrank meanwhile
-            done += static_cast<size_t>(n);
-        }
-        bytes.resize(done);
-    }
-    close(fd);
-    return ok;
 }
 
 int TypeForCommand(uint32_t command) {
@@ -357,7 +287,7 @@ void CDaxlabDoc::SetPathName(const std::string& path) {
 bool CDaxlabDoc::OnSaveDocument(const std::string& path) {
     StopPendingWork();
     std::vector<uint8_t> bytes = SaveToBytes();
-    if (!WriteFileSafely(path, bytes)) {
+    if (WriteFileReplacing(path, bytes) != kFileWritten) {
         ShowMessage(LoadString(61701));
         return false;
     }
@@ -369,8 +299,20 @@ bool CDaxlabDoc::OnSaveDocument(const std::string& path) {
 }
 
 bool CDaxlabDoc::OnOpenDocument(const std::string& path) {
+    // The version word first: a file that is no project is refused before it is read whole.
+    uint8_t head[2];
+    long got = ReadFileHead(path, head, sizeof head);
+    if (got < 0) {
+        ShowMessage(LoadString(61700));
+        return false;
+    }
+    const uint16_t version = static_cast<uint16_t>(head[0] | (head[1] << 8));
+    if (got < 2 || (version != kFileVersion && version != kOldFileVersion)) {
+        ShowMessage(LoadString(61702));
+        return false;
+    }
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (!ReadRegularFile(path, bytes)) {
         ShowMessage(LoadString(61700));
         return false;
     }

@@ -14,6 +14,7 @@
 #include "datasets/TextFile.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
+#include "platform/FileIO.h"
 #include "platform/NumericCast.h"
 
 namespace {
@@ -253,8 +254,6 @@ int CDataSet::Import(const std::string& path) {
 }
 
 int CDataSet::Export(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 1;
     std::string out;
     const int n = GetCount();
     if (m_domain == static_cast<int>(DatasetDomain::Time)) {
@@ -287,7 +286,6 @@ int CDataSet::Export(const std::string& path) {
                               GetRawPhase(i) * 0.001));
         }
     }
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok ? 0 : 2;
+    // A failed export leaves any old file's bytes as they were.
+    return WriteFileReplacing(path, out);
 }

@@ -1,6 +1,8 @@
 #include "datasets/TextFile.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FileIO.h"
 
 namespace {
 constexpr size_t kChunk = 64 * 1024;
@@ -10,14 +12,17 @@ CTextFile::~CTextFile() { Close(); }
 
 bool CTextFile::Open(const std::string& path) {
     Close();
-    m_file = std::fopen(path.c_str(), "rb");
-    if (!m_file) return false;
-    struct stat st {};
-    if (fstat(fileno(m_file), &st) != 0 || !S_ISREG(st.st_mode)) {
-        Close();
+    // Checked before anything is read, and opened without waiting: a pipe or a device
+    // chosen as a file is refused, never read without end.
+    int64_t size = 0;
+    int fd = OpenRegularFile(path, &size);
+    if (fd < 0) return false;
+    m_file = fdopen(fd, "rb");
+    if (!m_file) {
+        close(fd);
         return false;
     }
-    m_length = st.st_size;
+    m_length = size;
     m_buffer.resize(kChunk);
     m_pos = m_end = 0;
     return true;

@@ -294,8 +294,7 @@ int CGenerator::Import(const std::string& path) {
 int CGenerator::Export(const std::string& path) {
     if (!m_output) CreateWave(100);
     if (!m_output) return 1;
-    m_output->WriteWaveFile(path);
-    return 0;
+    return m_output->WriteWaveFile(path) == 0 ? 0 : 2;
 }
 
 int CGenerator::CreateChart(CNamed*) {

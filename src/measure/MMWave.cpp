@@ -9,6 +9,7 @@
 
 #include "datasets/DataSet.h"
 #include "platform/Archive.h"
+#include "platform/FileIO.h"
 #include "platform/NumericCast.h"
 #include "platform/UserInterface.h"
 
@@ -380,18 +381,18 @@ void CMMWave::Serialize(CArchive& ar) {
     }
 }
 
+namespace {
+// A RIFF file's sizes are 32-bit: nothing larger is a wave.
+constexpr size_t kMaxWaveFileBytes = size_t(UINT32_MAX) + 8;
+}  // namespace
+
 int CMMWave::ReadWaveFile(const std::string& path) {
     Free();
     if (path.empty()) return 1;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 1;
+    // Regular files only, read no further than their size: a project's user-defined
+    // generator names this path, so it may be a pipe or a device.
     std::vector<uint8_t> bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        return 1;
-    }
-    if (in.bad()) return 1;
+    if (!ReadRegularFile(path, bytes, kMaxWaveFileBytes)) return 1;
     if (ReadRiff(bytes.data(), bytes.size()) != kWaveOk) {
         Free();
         return 1;
@@ -402,22 +403,8 @@ int CMMWave::ReadWaveFile(const std::string& path) {
 int CMMWave::WriteWaveFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     WriteRiff(bytes);
-    // A complete file or none: written beside the target, then renamed over it.
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return 0;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return 0;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) std::remove(temp.c_str());
-    return 0;
+    // A complete file or none: a failure leaves any old file's bytes as they were.
+    return WriteFileReplacing(path, bytes);
 }
 
 int CMMWave::ToDataSets(CDataSet* left, CDataSet* right, int search) {

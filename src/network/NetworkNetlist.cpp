@@ -9,6 +9,7 @@
 #include "network/Network.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
+#include "platform/FileIO.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -32,21 +33,8 @@ std::string CNetwork::WriteNetlist() const {
 }
 
 int CNetwork::Export(const std::string& path) {
-    const std::string text = WriteNetlist();
-    // Written beside the target and renamed over it, so a failed export leaves any old
-    // file whole.
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return 1;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        return 2;
-    }
-    return 0;
+    // A failed export leaves any old file's bytes as they were.
+    return WriteFileReplacing(path, WriteNetlist());
 }
 
 void CNetwork::ReadNetlistLines(const std::vector<std::string>& lines) {
