@@ -232,9 +232,12 @@ int CDataSet::Import(const std::string& path) {
         LineSource lines(file);
         if (ext == "imp") {
             ReadTimeFile(lines, *this);
-        } else if (ext == "frd" || ext == "zma") {
+        } else if (ext == "frd" || ext == "zma" || ext == "txt") {
+            // A text file holds the same three columns as a frequency response.
             ReadPointFile(lines, *this, ext == "zma");
         }
+        // A file that gave no point is not a dataset, whatever its extension promised.
+        if (m_amplitudes.empty()) throw CFileException("no data");
     } catch (const std::exception&) {
         m_amplitudes.clear();
         m_phases.clear();

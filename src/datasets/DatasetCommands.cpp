@@ -75,13 +75,13 @@ std::unique_ptr<COpSnapshot> MakeInPlaceOperation(uint32_t command, CDataSet& ds
 
 int RunResultCommand(uint32_t command, CDataSet& ds) {
     CDatasetDialogs* dialogs = GetDatasetDialogs();
-    if (!dialogs || !IsDatasetCommandEnabled(command, &ds)) return 2;
+    if (!dialogs || !IsDatasetCommandEnabled(command, &ds)) return kCommandCancelled;
     switch (command) {
         case kCmdFft: {
             FftDialog d;
             d.dataset = &ds;
             GetMarkers(kTimeMarkers, d.marker1, d.marker2);
-            if (AskDialog(kFftRecord, d, &CDatasetDialogs::Fft) != 1) return 2;
+            if (AskDialog(kFftRecord, d, &CDatasetDialogs::Fft) != 1) return kCommandCancelled;
             auto op = std::make_unique<COpCalcFft>(&ds);
             SetRange(ds, d.values.rangeMode, d.marker1, d.marker2, d.values.startMs, d.values.endMs, op->StartIndex,
                      op->EndIndex);
@@ -90,9 +90,10 @@ int RunResultCommand(uint32_t command, CDataSet& ds) {
         }
         case kCmdIfft: {
             InverseFftDialog d;
+            d.dataset = &ds;
             GetMarkers(kFrequencyMarkers, d.marker1, d.marker2);
             d.suggestedRate = SuggestedRate(ds);
-            if (AskDialog(kInverseFftRecord, d, &CDatasetDialogs::InverseFft) != 1) return 2;
+            if (AskDialog(kInverseFftRecord, d, &CDatasetDialogs::InverseFft) != 1) return kCommandCancelled;
             auto op = std::make_unique<COpCalcIfft>(&ds);
             SetRange(ds, d.values.rangeMode, d.marker1, d.marker2, d.values.startHz, d.values.endHz, op->StartIndex,
                      op->EndIndex);
@@ -102,8 +103,9 @@ int RunResultCommand(uint32_t command, CDataSet& ds) {
         }
         case kCmdGroupDelay: {
             GroupDelayDialog d;
+            d.dataset = &ds;
             GetMarkers(kFrequencyMarkers, d.marker1, d.marker2);
-            if (AskDialog(kGroupDelayRecord, d, &CDatasetDialogs::GroupDelay) != 1) return 2;
+            if (AskDialog(kGroupDelayRecord, d, &CDatasetDialogs::GroupDelay) != 1) return kCommandCancelled;
             auto op = std::make_unique<COpCalcGroupDelay>(&ds);
             SetRange(ds, d.values.rangeMode, d.marker1, d.marker2, d.values.startHz, d.values.endHz, op->StartIndex,
                      op->EndIndex);
@@ -111,9 +113,10 @@ int RunResultCommand(uint32_t command, CDataSet& ds) {
         }
         case kCmdFrequencyResponse: {
             FrequencyDialog d;
+            d.dataset = &ds;
             GetMarkers(kTimeMarkers, d.marker1, d.marker2);
             d.root = ds.GetRoot();
-            if (AskDialog(kFrequencyRecord, d, &CDatasetDialogs::Frequency) != 1) return 2;
+            if (AskDialog(kFrequencyRecord, d, &CDatasetDialogs::Frequency) != 1) return kCommandCancelled;
             auto op = std::make_unique<COpCalcResponse>(&ds);
             SetRange(ds, d.values.rangeMode, d.marker1, d.marker2, d.values.startMs, d.values.endMs, op->StartIndex,
                      op->EndIndex);
@@ -127,7 +130,7 @@ int RunResultCommand(uint32_t command, CDataSet& ds) {
             ImpedanceDialog d;
             d.referenceId = GetLastImpedanceReference();
             d.root = ds.GetRoot();
-            if (dialogs->Impedance(d) != 1 || !CheckFrequencyChoice(d.root, d.referenceId).empty()) return 2;
+            if (dialogs->Impedance(d) != 1 || !CheckFrequencyChoice(d.root, d.referenceId).empty()) return kCommandCancelled;
             SetLastImpedanceReference(d.referenceId);
             auto op = std::make_unique<COpCalcImpedance>(&ds, const_cast<CDataSet*>(FindDataSet(ds, d.referenceId)));
             MeasureSettings m;
@@ -140,8 +143,8 @@ int RunResultCommand(uint32_t command, CDataSet& ds) {
             d.root = ds.GetRoot();
             d.datasetA = ds.GetID();
             GetMarkers(kFrequencyMarkers, d.marker1, d.marker2);
-            if (AskDialog(kSpliceRecord, d, &CDatasetDialogs::Splice) != 1) return 2;
-            if (!CheckFrequencyChoice(d.root, d.values.datasetB).empty()) return 2;
+            if (AskDialog(kSpliceRecord, d, &CDatasetDialogs::Splice) != 1) return kCommandCancelled;
+            if (!CheckFrequencyChoice(d.root, d.values.datasetB).empty()) return kCommandCancelled;
             auto op = std::make_unique<COpCalcSplice>(&ds, const_cast<CDataSet*>(FindDataSet(ds, d.values.datasetB)));
             op->SpliceFreq = d.values.freqChoice == 0   ? d.marker1
                              : d.values.freqChoice == 1 ? d.marker2
@@ -151,6 +154,6 @@ int RunResultCommand(uint32_t command, CDataSet& ds) {
             return COperation::Run(std::move(op));
         }
         default:
-            return 2;
+            return kCommandCancelled;
     }
 }

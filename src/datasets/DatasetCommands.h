@@ -39,5 +39,7 @@ std::unique_ptr<COpSnapshot> MakeInPlaceOperation(uint32_t command, CDataSet& da
 
 // A result command (FFT, inverse FFT, group delay, frequency response, impedance, splice):
 // asks its dialog, builds the operation from the answers and runs it. Answers the run's
-// result, or 2 when the dialog was cancelled (nothing is built).
+// result (0 done), or kCommandCancelled when the dialog was cancelled or the command does
+// not apply (nothing is built).
+inline constexpr int kCommandCancelled = -1;
 int RunResultCommand(uint32_t command, CDataSet& dataset);

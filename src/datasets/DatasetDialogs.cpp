@@ -8,6 +8,7 @@
 #include "core/Folder.h"
 #include "datasets/DataSet.h"
 #include "datasets/DatasetStrings.h"
+#include "datasets/ResultOps.h"
 #include "platform/NumericCast.h"
 #include "platform/SettingsStore.h"
 #include "resources/Strings.h"
@@ -51,6 +52,21 @@ std::string CheckFrequencyChoice(const CFolder* root, uint32_t datasetId) {
     const CDataSet* ds = FindDataSet(root, datasetId);
     if (ds && ds->GetDomain() == DatasetDomain::Frequency) return {};
     return LoadString(dsstr::kSelectValidReference);
+}
+
+uint32_t CurrentDataset(const CFolder* root, uint32_t id, std::string& name) {
+    const CDataSet* ds = FindDataSet(root, id);
+    name = ds ? ds->GetName() : std::string();
+    return ds ? id : 0;
+}
+
+std::string CheckRangeChoice(const CDataSet* ds, int rangeMode, double marker1, double marker2, double start,
+                             double end) {
+    if (!ds) return {};
+    int first = 0, last = 0, s, e;
+    if (rangeMode == 1 || rangeMode == 2) RangeIndices(*ds, rangeMode, marker1, marker2, start, end, first, last);
+    if (ResultRange(first, last, ds->GetCount(), s, e)) return {};
+    return LoadString(dsstr::kEmptyRange);
 }
 
 uint32_t GetLastImpedanceReference() { return g_lastImpedanceReference; }

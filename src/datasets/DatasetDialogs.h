@@ -151,16 +151,19 @@ struct FftDialog {
 };
 struct InverseFftDialog {
     InverseFftInfo values;
+    const CDataSet* dataset = nullptr;
     float marker1 = 0, marker2 = 0;
     int suggestedRate = 0;
 };
 struct FrequencyDialog {
     FrequencyInfo values;
+    const CDataSet* dataset = nullptr;
     float marker1 = 0, marker2 = 0;
     CFolder* root = nullptr;
 };
 struct GroupDelayDialog {
     GroupDelayInfo values;
+    const CDataSet* dataset = nullptr;
     float marker1 = 0, marker2 = 0;
 };
 struct SpliceDialog {
@@ -226,6 +229,14 @@ int AskDialog(const char* record, D& d, int (CDatasetDialogs::*show)(D&)) {
 // splice dialogs a frequency dataset. Empty when the choice is good, else the message.
 std::string CheckCombineChoice(const CFolder* root, uint32_t targetId, uint32_t otherId);
 std::string CheckFrequencyChoice(const CFolder* root, uint32_t datasetId);
+
+// A remembered id stands only when it is a dataset of this project (records outlive
+// projects): answers the id, or 0 with `name` empty.
+uint32_t CurrentDataset(const CFolder* root, uint32_t id, std::string& name);
+// A range choice that selects no point of `dataset` (an empty or inverted range): the
+// message, else empty (also without a dataset).
+std::string CheckRangeChoice(const CDataSet* dataset, int rangeMode, double marker1, double marker2, double start,
+                             double end);
 
 // The impedance dialog's reference of this run (never stored).
 uint32_t GetLastImpedanceReference();

@@ -42,8 +42,8 @@ void CDatasetSheetData::SaveTo(CDataSet& ds) const {
 
     if (byCount) {
         const int n = SaturatingCast<int>(count);
-        if (n != ds.GetCount()) ResampleDataset(ds, n);
-    } else if (start != ds.GetXStart() || end != ds.GetMaximum(0)) {
+        if (countEdited && n != ds.GetCount()) ResampleDataset(ds, n);
+    } else if (rangeEdited && (start != ds.GetXStart() || end != ds.GetMaximum(0))) {
         const double step = ds.GetXStep();
         const double n = std::ceil((static_cast<double>(end) - start) / step);
         if (std::isfinite(step) && step != 0 && UsableCount(n)) {

@@ -19,6 +19,11 @@ public:
     int byCount = 1;
     int domain = 0;
     int mode = 0;
+    // Set by the sheet when the user changed the count or the range: only then is the
+    // dataset resampled, so that a count or range the fields cannot show exactly stays as
+    // it is.
+    bool countEdited = false;
+    bool rangeEdited = false;
 
     void LoadFrom(const CDataSet& ds);
     // Domain first, then count or range, then mode.

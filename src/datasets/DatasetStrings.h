@@ -40,4 +40,8 @@ inline constexpr uint32_t kProgressSmoothing = 6905;
 inline constexpr uint32_t kProgressFiltering = 6100;
 // Messages.
 inline constexpr uint32_t kSelectValidReference = 6910;
+inline constexpr uint32_t kFilterOrderRange = 6911;
+inline constexpr uint32_t kFilterAboveNyquist = 6912;
+inline constexpr uint32_t kTransformFailed = 6913;
+inline constexpr uint32_t kEmptyRange = 6914;
 }  // namespace dsstr

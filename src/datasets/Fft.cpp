@@ -295,10 +295,13 @@ int InverseFftToTime(CDataSet& result, const CDataSet& source, int start, int en
     const double nyquist = 500.0 / result.GetXStep();
     const int half = size / 2;
     std::vector<double> re(static_cast<size_t>(size), 0.0), im(static_cast<size_t>(size), 0.0);
+    // The bins land a rounding error off the source's own x values; a tiny fraction of the
+    // bin spacing keeps the first and last of them inside the range.
+    const double tolerance = 1e-6 * nyquist / half;
     for (int i = 1; i <= half; ++i) {
         const double f = i * nyquist / half;
         double a = 0.0, phi = 0.0;
-        if (f0 <= f && f <= f1) {
+        if (f0 - tolerance <= f && f <= f1 + tolerance) {
             a = source.GetAmplitudeAt(f, 1);
             phi = source.GetPhaseAt(f) * 0.017453292519943295;
         }

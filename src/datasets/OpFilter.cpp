@@ -7,6 +7,7 @@
 #include "datasets/DataSet.h"
 #include "datasets/DatasetDialogs.h"
 #include "datasets/DatasetStrings.h"
+#include "platform/CFormat.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -21,9 +22,17 @@ constexpr uint32_t kBandOrder = 6032;
 CFilterDialogs* GetFilterDialogs() { return g_filterDialogs; }
 void SetFilterDialogs(CFilterDialogs* dialogs) { g_filterDialogs = dialogs; }
 
-std::string CheckFilterChoice(const FilterInfo& v) {
+std::string CheckFilterChoice(const FilterInfo& v, const CDataSet* data) {
     const bool band = v.type == kBandPass || v.type == kBandStop;
     if (band && !(v.frequency1 < v.frequency2)) return LoadString(kBandOrder);
+    if (v.order < kMinFilterOrder || v.order > kMaxFilterOrder) return LoadString(dsstr::kFilterOrderRange);
+    if (data && data->GetDomain() == DatasetDomain::Time) {
+        if (!COpFilter::CanFilterTime(v, *data)) {
+            const double step = data->GetXStep();
+            const double nyquist = step > 0 && std::isfinite(step) ? 500.0 / step : 0.0;
+            return CFormat(LoadString(dsstr::kFilterAboveNyquist).c_str(), CFormat("%g", nyquist).c_str());
+        }
+    }
     return {};
 }
 
@@ -36,6 +45,7 @@ int COpFilter::QueryParameters() {
     if (!dialogs) return 2;
     FilterDialog d;
     d.values = Settings;
+    d.dataset = GetTargetDataSet();
     const int r = dialogs->Filter(d);
     if (r != 1) return r;
     Settings = d.values;
@@ -54,7 +64,7 @@ void COpFilter::Design() {
     m_design.Design();
 }
 
-bool COpFilter::CanFilterTime(const CDataSet& data) const {
+bool COpFilter::CanFilterTime(const FilterInfo& Settings, const CDataSet& data) {
     const double step = data.GetXStep();
     if (!(step > 0) || !std::isfinite(step)) return false;
     const double nyquist = 500.0 / step;  // the step is in ms
@@ -75,7 +85,7 @@ int COpFilter::Perform() {
                        v.type <= kBandStop && v.order >= kMinFilterOrder && v.order <= kMaxFilterOrder;
     if (!known || !std::isfinite(v.frequency1) || !std::isfinite(v.frequency2) || !std::isfinite(v.ripple)) return 1;
     const bool time = data->GetDomain() == DatasetDomain::Time;
-    if (time && !CanFilterTime(*data)) return 1;
+    if (time && !CanFilterTime(Settings, *data)) return 1;
     CProgressGuard progress(dsstr::kProgressFiltering, 100);
     Design();
     SetProgress(10);

@@ -31,6 +31,7 @@ inline constexpr uint32_t kDlgFilter = 3069;
 // The dialog "Filter the data"; answers 1 for OK (values filled in) or 2 for Cancel.
 struct FilterDialog {
     FilterInfo values;
+    const CDataSet* dataset = nullptr;  // the data to filter, for the dialog's checks
 };
 class CFilterDialogs {
 public:
@@ -41,9 +42,10 @@ public:
 CFilterDialogs* GetFilterDialogs();
 void SetFilterDialogs(CFilterDialogs* dialogs);
 
-// The dialog's OK check: empty when the choice is good, else the message (a band needs
-// frequency 1 below frequency 2).
-std::string CheckFilterChoice(const FilterInfo& values);
+// The dialog's OK check: empty when the choice is good, else the message. A band needs
+// frequency 1 below frequency 2; the order lies in 1 to 50; on time data (when `data` is
+// given) the frequencies used lie between 0 and half the sample rate.
+std::string CheckFilterChoice(const FilterInfo& values, const CDataSet* data = nullptr);
 
 class COpFilter : public COpModify {
 public:
@@ -63,11 +65,12 @@ public:
     void FilterTime(CDataSet& data);
     void FilterSpectrum(CDataSet& data);
     const CIirDesign& GetDesign() const { return m_design; }
+    // Time data can be filtered: a usable step and the used frequencies inside (0, fs/2).
+    static bool CanFilterTime(const FilterInfo& settings, const CDataSet& data);
 
     // Shape, type, order, the two frequencies and the ripple, as the dialog edits them.
     FilterInfo Settings;
 
 private:
-    bool CanFilterTime(const CDataSet& data) const;
     CIirDesign m_design;
 };

@@ -127,7 +127,8 @@ void GroupDelayCurve(CDataSet& result, const CDataSet& source, int s, int e) {
             offset += 360 * k;
             u += 360 * k;
         }
-        const double g = (u - previous) * 3141.592653589793 / (df * 180);
+        // Group delay is -dphi/domega, in ms: a lag reads positive.
+        const double g = -(u - previous) / (360.0 * df) * 1000.0;
         result.SetComplex(i - s, g, 0);
         previous = u;
     }

@@ -284,6 +284,8 @@ int CGenerator::Import(const std::string& path) {
     // Read into a wave of its own, so that a file that does not read changes nothing.
     auto wave = std::make_unique<CMMWave>();
     if (wave->ReadWaveFile(path) != 0) return 1;
+    // A wave without a sample plays nothing.
+    if (wave->GetFrameCount() == 0) return 1;
     m_output = std::move(wave);
     wavePath = path;
     type = kSignalUserDefined;

@@ -75,6 +75,8 @@ int CNetwork::Import(const std::string& path) {
     }
     file.Close();
     ReadNetlistLines(lines);
+    // A file that gave no part is not a netlist.
+    if (m_parts.empty() && m_drivers.empty()) return 3;
     MarkModified();
     const int64_t now = GetModified();
     SetDescription(CFormat("Imported from file: %s on %s", path.c_str(),

@@ -29,12 +29,14 @@ struct WaitCursor {
 }  // namespace
 
 int ImportTypeFor(int filterIndex, const std::string& path) {
-    if (filterIndex == 0) return kTypeNetwork;
-    if (filterIndex == 3) return kTypeGenerator;
-    if (filterIndex > 0) return kTypeDataSet;
-    std::string ext = LowerExtension(path);
+    // A file's own extension says what it holds, whichever filter was showing when it was
+    // picked (the dialog opens on the network filter).
+    const std::string ext = LowerExtension(path);
     if (ext == "cir") return kTypeNetwork;
     if (ext == "wav") return kTypeGenerator;
+    if (ext == "frd" || ext == "zma" || ext == "imp" || ext == "txt") return kTypeDataSet;
+    if (filterIndex == 0) return kTypeNetwork;
+    if (filterIndex == 3) return kTypeGenerator;
     return kTypeDataSet;
 }
 

@@ -6,8 +6,9 @@
 class CDaxlabDoc;
 class CNamed;
 
-// The resource kind an import makes: the Network filter (0) a network, the Wave filter (3) a
-// signal generator, any other a dataset. Without a known filter the extension decides.
+// The resource kind an import makes: by the extension (.cir a network, .wav a signal
+// generator, .frd, .zma, .imp and .txt a dataset); for another extension the Network filter
+// (0) gives a network, the Wave filter (3) a generator, any other a dataset.
 int ImportTypeFor(int filterIndex, const std::string& path);
 // Asks for a file and imports it as a new resource in the root folder. A failed import says
 // so and leaves nothing behind. Answers the new resource's id, or 0.

@@ -201,7 +201,6 @@ TEST_F(DataSetFileTest, PointFileLineRules) {
         {"LF", "1 2 3\n2 4 6\n3 5 7\n", {2000, 4000, 5000}, 1, 1},
         {"one data line", "5 1.5 0\n", {1500, 1500}, 5, 0},
         {"titles and non-finite lines skipped", "f a p\n1 2 3\nnan 1 1\n2 4 6\n1 inf 0\n3 5 7", {2000, 4000, 5000}, 1, 1},
-        {"no data", "just text\n", {}, 0, 0},
         {"spacing finer than a float holds", "0 1 0\n1e-300 2 0\n3e-300 3 0\n", {1000, 2000, 3000}, 0, 0},
     };
     for (const Case& c : cases) {
@@ -216,11 +215,20 @@ TEST_F(DataSetFileTest, PointFileLineRules) {
         ASSERT_EQ(ds.Import(Write(name, "1 2 3\n2 4 6\n")), 0);
         EXPECT_EQ(ds.GetCount(), 2) << name;
     }
+    // Text files hold the same three columns.
     CDataSet other;
-    other.Amplitudes() = {1};
     ASSERT_EQ(other.Import(Write("notes.TXT", "1 2 3\n2 4 6\n")), 0);
-    EXPECT_EQ(other.GetCount(), 0);
+    EXPECT_EQ(other.Amplitudes(), (std::vector<int32_t>{2000, 4000}));
+    EXPECT_EQ(other.GetDomain(), DatasetDomain::Frequency);
     EXPECT_NE(other.GetDescription().find("notes.TXT"), std::string::npos);
+    // A file that gives no point fails, and leaves no point behind.
+    for (const auto& [name, text] : std::vector<std::pair<const char*, const char*>>{
+             {"empty.frd", ""}, {"titles.zma", "f a p\njust text\n"}, {"data.xyz", "1 2 3\n2 4 6\n"},
+             {"none.imp", "0\n0\n1000\n1\n"}}) {
+        other.Amplitudes() = {1};
+        EXPECT_NE(other.Import(Write(name, text)), 0) << name;
+        EXPECT_EQ(other.GetCount(), 0) << name;
+    }
     EXPECT_EQ(other.Import(dir + "/missing.frd"), 1);
     EXPECT_EQ(other.Export(dir + "/no/such/dir.frd"), 1);
 }

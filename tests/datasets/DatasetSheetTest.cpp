@@ -71,9 +71,35 @@ TEST_F(DatasetSheetTest, RangeChangeResamplesOnTheSameStep) {
     EXPECT_EQ(v.end, 9.0f);
     v.byCount = 0;
     v.start = 2;
+    std::unique_ptr<CDataSet> untouched = ds->DuplicateDataSet();
+    v.SaveTo(*untouched);  // not edited by the user: the range stands
+    EXPECT_EQ(untouched->Amplitudes(), ds->Amplitudes());
+    v.rangeEdited = true;
     v.SaveTo(*ds);
     EXPECT_EQ(ds->GetXStart(), 2.0f);
     EXPECT_EQ(ds->Amplitudes(), (std::vector<int32_t>{2000, 3000, 4000, 5000, 6000, 7000, 8000}));
+}
+
+TEST_F(DatasetSheetTest, OnlyAnEditedCountResamples) {
+    CDataSet* big = Add("Big", 0, 0.5f, std::vector<int32_t>(600000, 7), {}, DatasetDomain::Time, AmplitudeMode::Volts);
+    CDataSet* one = Add("One", 3, 1, {42});
+    for (CDataSet* ds : {big, one}) {
+        const std::vector<int32_t> amps = ds->Amplitudes();
+        const float step = ds->GetXStep();
+        CDatasetSheetData v;
+        v.LoadFrom(*ds);
+        v.count = 2;  // what a field clamped to its range would give back
+        v.SaveTo(*ds);
+        EXPECT_EQ(ds->Amplitudes(), amps);
+        EXPECT_EQ(ds->GetXStep(), step);
+    }
+    CDatasetSheetData v;
+    v.LoadFrom(*big);
+    v.count = 300000;
+    v.countEdited = true;
+    v.SaveTo(*big);
+    EXPECT_EQ(big->GetCount(), 300000);
+    EXPECT_EQ(big->GetXStep(), 1.0f);
 }
 
 class ScriptedSheet : public CDatasetSheet {
@@ -148,15 +174,15 @@ TEST_F(DatasetSheetTest, ResultCommandsTakeTheDialogsChoices) {
     ASSERT_NE(fft, nullptr);
     EXPECT_EQ(fft->GetDescription(), "The FFT of T from 20 to 40 using window 3.");
     EXPECT_EQ(LoadDialogRecord<FftInfo>(kFftRecord).window, 3);
-    EXPECT_EQ(RunResultCommand(kCmdIfft, *t), 2);  // not time data's command
+    EXPECT_EQ(RunResultCommand(kCmdIfft, *t), kCommandCancelled);  // not time data's command
 
     CDataSet* f = Add("F", 0, 200, std::vector<int32_t>(101, 0), std::vector<int32_t>(101, 0));
-    EXPECT_EQ(RunResultCommand(kCmdIfft, *f), 2);  // cancelled
+    EXPECT_EQ(RunResultCommand(kCmdIfft, *f), kCommandCancelled);  // cancelled
     EXPECT_EQ(script.suggested, 44100);
 
     CDataSet* ref = Add("R", 0, 200, std::vector<int32_t>(101, 0), std::vector<int32_t>(101, 0));
     script.choose = t->GetID();  // not a frequency dataset: refused
-    EXPECT_EQ(RunResultCommand(kCmdImpedance, *f), 2);
+    EXPECT_EQ(RunResultCommand(kCmdImpedance, *f), kCommandCancelled);
     EXPECT_EQ(GetLastImpedanceReference(), 0u);
     script.choose = ref->GetID();
     EXPECT_EQ(RunResultCommand(kCmdImpedance, *f), 0);

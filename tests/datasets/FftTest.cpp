@@ -276,6 +276,47 @@ TEST_F(ComputeFftTest, InverseGivesTheSamplesBack) {
     for (int i = 0; i < n; ++i) EXPECT_NEAR(back.GetAmplitude(i, 1), source->GetAmplitude(i, 1) - mean, 0.003) << i;
 }
 
+TEST_F(ComputeFftTest, InverseKeepsTheLowestBin) {
+    // The spectrum of a cosine at the first bin holds only that bin; it comes back as the
+    // cosine. At 48 kHz the step in ms is not exact, so the bins fall a hair off its x.
+    const int n = 4096;
+    auto cosine = TimeData(n, 48000, [&](int i) { return 10.0 * std::cos(2 * kPi * i / n); });
+    CDataSet one;
+    ASSERT_EQ(ComputeFft(one, *cosine, 0, n, kWindowNone), 0);
+    CDataSet back;
+    back.SetMode(AmplitudeMode::Volts);
+    back.SetXStep(cosine->GetXStep());
+    ASSERT_EQ(InverseFftToTime(back, one, 0, one.GetCount()), 0);
+    ASSERT_EQ(back.GetCount(), n);
+    for (int i : {0, n / 8, n / 4, n / 2, n - 1}) EXPECT_NEAR(back.GetAmplitude(i, 1), cosine->GetAmplitude(i, 1), 0.01) << i;
+
+    // Random samples through FFT and back, less their mean; large enough that the stored
+    // thousandths of the result do not hide the error of the transform.
+    uint32_t seed = 12345;
+    auto source = TimeData(n, 48000, [&](int) {
+        seed = seed * 1664525u + 1013904223u;
+        return 100.0 * ((seed >> 8) / double(1 << 24) - 0.5);
+    });
+    double mean = 0;
+    for (int i = 0; i < n; ++i) mean += source->GetAmplitude(i, 1);
+    mean /= n;
+    CDataSet full;
+    ASSERT_EQ(ComputeFft(full, *source, 0, n, kWindowNone), 0);
+    CDataSet again;
+    again.SetMode(AmplitudeMode::Volts);
+    again.SetXStep(source->GetXStep());
+    ASSERT_EQ(InverseFftToTime(again, full, 0, full.GetCount()), 0);
+    ASSERT_EQ(again.GetCount(), n);
+    double error = 0, power = 0;
+    for (int i = 0; i < n; ++i) {
+        const double want = source->GetAmplitude(i, 1) - mean;
+        const double d = again.GetAmplitude(i, 1) - want;
+        error += d * d;
+        power += want * want;
+    }
+    EXPECT_LT(std::sqrt(error / power), 2e-4);
+}
+
 TEST_F(ComputeFftTest, InverseLeavesBinsOutsideTheRangeEmpty) {
     // A flat spectrum up to 20 kHz at 44.1 kHz: the bins above 20 kHz stay zero.
     CDataSet spectrum;

@@ -384,4 +384,22 @@ TEST_F(FilterOpTest, BandNeedsItsFirstFrequencyBelowTheSecond) {
     v.type = kLowPass;
     v.frequency1 = 5000;
     EXPECT_TRUE(CheckFilterChoice(v).empty());
+
+    // What the run would refuse is refused in the dialog, with the reason.
+    for (int order : {0, 51}) {
+        FilterInfo o = v;
+        o.order = order;
+        EXPECT_EQ(CheckFilterChoice(o), "The order of the filter must be between 1 and 50.") << order;
+    }
+    CDataSet time;
+    time.SetDomain(DatasetDomain::Time);
+    time.SetXStep(static_cast<float>(1000.0 / 44100));
+    CDataSet spectrum;
+    spectrum.SetDomain(DatasetDomain::Frequency);
+    spectrum.SetXStep(10);
+    v.frequency1 = 30000;
+    EXPECT_NE(CheckFilterChoice(v, &time).find("half the sample rate of the data (22050 Hz)"), std::string::npos);
+    EXPECT_TRUE(CheckFilterChoice(v, &spectrum).empty());  // an analog response has no such limit
+    v.frequency1 = 20000;
+    EXPECT_TRUE(CheckFilterChoice(v, &time).empty());
 }

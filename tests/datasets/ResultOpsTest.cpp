@@ -7,6 +7,7 @@
 #include "core/Complex.h"
 #include "datasets/AnalysisOps.h"
 #include "datasets/Fft.h"
+#include "datasets/FftWindow.h"
 #include "datasets/ResultOps.h"
 #include "DatasetOpsSupport.h"
 
@@ -127,12 +128,66 @@ TEST_F(ResultOpsTest, GroupDelayOfAPureTimeDelay) {
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->GetCount(), n);
     EXPECT_EQ(g->GetMode(), AmplitudeMode::Volts);
-    const int expected = static_cast<int>(3.6 * 3141.592653589793 / 1800 * 1000);  // about 6.28
     for (int i = 0; i < n; ++i) {
-        ASSERT_NEAR(g->GetRawAmplitude(i), expected, 2) << i;
-        ASSERT_EQ(g->GetRawPhase(i), 180000) << i;  // negative values: phase 180
+        ASSERT_NEAR(g->GetRawAmplitude(i), 1000, 1) << i;  // 1 ms, positive for a lag
+        ASSERT_EQ(g->GetRawPhase(i), 0) << i;
     }
     EXPECT_EQ(g->GetDescription(), "The group delay of D from 10.000000 to 3000.000000");
+}
+
+// The group delay of measured impulse responses, through the FFT as the user runs it.
+class GroupDelayOfImpulses : public ResultOpsTest {
+protected:
+    CDataSet* DelayOf(const std::string& name, const std::vector<double>& samples, double rate) {
+        std::vector<int32_t> raw(samples.size());
+        for (size_t i = 0; i < samples.size(); ++i) raw[i] = CDataSet::ToRaw(samples[i]);
+        CDataSet* t = Add(name, 0, static_cast<float>(1000.0 / rate), raw, {}, DatasetDomain::Time, AmplitudeMode::Volts);
+        auto fft = std::make_unique<COpCalcFft>(t);
+        fft->Window = kWindowNone;
+        if (COperation::Run(std::move(fft)) != 0) return nullptr;
+        CDataSet* spectrum = Result(name + ".Fft");
+        if (!spectrum || COperation::Run(std::make_unique<COpCalcGroupDelay>(spectrum)) != 0) return nullptr;
+        return Result(name + ".Fft.Delay");
+    }
+};
+
+TEST_F(GroupDelayOfImpulses, LateImpulseAndButterworthLowPass) {
+    const double rate = 48000;
+    const int n = 4096;
+    std::vector<double> late(n, 0.0);
+    late[100] = 1.0;
+    CDataSet* g = DelayOf("Late", late, rate);
+    ASSERT_NE(g, nullptr);
+    for (int i = 0; i < g->GetCount(); ++i) ASSERT_NEAR(g->GetAmplitude(i, 1), 100 / 48.0, 0.002) << i;
+
+    // A second-order Butterworth low-pass at 1 kHz by the bilinear transform (prewarped, as
+    // the filter transform designs it): its exact group delay is the analog prototype's at
+    // the warped frequency times the warping's slope.
+    const double w1 = std::tan(M_PI * 1000 / rate);
+    const double k = w1 * w1, norm = 1 + std::sqrt(2.0) * w1 + k;
+    const double b0 = k / norm, b1 = 2 * k / norm, a1 = 2 * (k - 1) / norm, a2 = (1 - std::sqrt(2.0) * w1 + k) / norm;
+    std::vector<double> h(n, 0.0);
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = i == 0 ? 1000.0 : 0.0;  // scaled so the stored thousandths keep the tail
+        const double y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y, h[i] = y;
+    }
+    CDataSet* b = DelayOf("Butter", h, rate);
+    ASSERT_NE(b, nullptr);
+    int checked = 0;
+    for (int i = 1; i < b->GetCount(); ++i) {
+        // The curve is a backward difference: it stands for the middle of each bin pair.
+        const double f = b->GetX(i) - b->GetXStep() / 2;
+        if (f < 50 || f > 1200) continue;  // above, the stored thousandths of a ms are 1 %
+        const double nu = std::tan(M_PI * f / rate) / w1;
+        const double analog = std::sqrt(2.0) * (1 + nu * nu) / (1 + nu * nu * nu * nu);
+        const double slope = 0.5 / rate / (w1 * std::cos(M_PI * f / rate) * std::cos(M_PI * f / rate));
+        const double expectedMs = analog * slope * 1000;
+        ASSERT_NEAR(b->GetAmplitude(i, 1), expectedMs, expectedMs * 0.01) << f;
+        ++checked;
+    }
+    EXPECT_GT(checked, 90);
 }
 
 // The impedance a device Zd shows through the measuring circuit, and back.

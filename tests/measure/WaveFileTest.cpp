@@ -151,6 +151,10 @@ TEST_F(MeasureTest, ImportLeavesTheGeneratorUnchangedWhenTheFileDoesNotRead) {
     EXPECT_EQ(g->GetOutputWave(), before);
     EXPECT_TRUE(before->HasSamples());
     EXPECT_EQ(g->Import(::testing::TempDir() + "no such file.wav"), 1);
+    Wav silent;
+    silent.samples.clear();
+    EXPECT_EQ(g->Import(WriteFile("silent.wav", silent.Bytes())), 1);
+    EXPECT_EQ(g->GetOutputWave(), before);
 
     Wav good;
     good.rate = 8000;

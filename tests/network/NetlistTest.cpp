@@ -239,6 +239,8 @@ TEST_F(NetlistTest, FileErrorsLeaveTheNetworkAlone) {
     ASSERT_EQ(net->Import(Write("d.cir", "D_A $N_0001 $N_0000 0.00p 10 10 1\r\nD_B $N_0001 $N_0000 0.00p 10 10 1\r\n")), 0);
     EXPECT_EQ(net->GetPartCount(), 0);
     EXPECT_EQ(net->GetDriverCount(), 2);
+    // A file without a part line is not a netlist.
+    EXPECT_NE(net->Import(Write("empty.cir", "* nothing here\r\n")), 0);
 }
 
 }  // namespace

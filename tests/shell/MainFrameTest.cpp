@@ -294,9 +294,50 @@ TEST_F(MainFrameTest, FailedImportSaysSoAndLeavesNothing) {
     ASSERT_NE(imported, nullptr);
     EXPECT_EQ(imported->GetType(), kTypeDataSet);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(ImportTypeFor(0, "x.frd"), kTypeNetwork);
-    EXPECT_EQ(ImportTypeFor(3, "x.frd"), kTypeGenerator);
+    // The extension decides where it disagrees with the filter; the filter only where the
+    // extension says nothing.
+    EXPECT_EQ(ImportTypeFor(0, "x.frd"), kTypeDataSet);
+    EXPECT_EQ(ImportTypeFor(0, "x.zma"), kTypeDataSet);
+    EXPECT_EQ(ImportTypeFor(0, "x.wav"), kTypeGenerator);
+    EXPECT_EQ(ImportTypeFor(6, "x.cir"), kTypeNetwork);
     EXPECT_EQ(ImportTypeFor(-1, "x.WAV"), kTypeGenerator);
+    EXPECT_EQ(ImportTypeFor(0, "x.net"), kTypeNetwork);
+    EXPECT_EQ(ImportTypeFor(3, "x.raw"), kTypeGenerator);
+}
+
+TEST_F(MainFrameTest, ImportTakesTheKindFromTheFileAndRefusesFilesThatGiveNothing) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = f.NewDocument();
+    struct Case {
+        const char* name;
+        const char* text;
+        int filter;  // 0 Network, 2 Text, 6 All Files
+        int type;    // -1: refused
+    };
+    const Case cases[] = {
+        {"three.txt", "100 90 0\n200 91 5\n", 2, kTypeDataSet},
+        {"empty.frd", "", 1, -1},
+        {"titles.zma", "f z p\n", 0, -1},
+        {"xover.cir", "R_R1 $N_0001 $N_0000 8\r\n", 6, kTypeNetwork},
+        {"nothing.cir", "* no parts\r\n", 6, -1},
+        {"resp.frd", "100 90 0\n200 91 5\n", 0, kTypeDataSet},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(TempPath(c.name)) << c.text;
+        const int before = doc->GetRootFolder().GetChildCount(true);
+        env.ui.messages.clear();
+        const uint32_t id = ImportFile(*doc, TempPath(c.name), c.filter);
+        if (c.type < 0) {
+            EXPECT_EQ(id, 0u) << c.name;
+            EXPECT_EQ(doc->GetRootFolder().GetChildCount(true), before) << c.name;
+            EXPECT_EQ(env.ui.messages.size(), 1u) << c.name;
+        } else {
+            CNamed* r = doc->FindObject(id);
+            ASSERT_NE(r, nullptr) << c.name;
+            EXPECT_EQ(r->GetType(), c.type) << c.name;
+            EXPECT_TRUE(env.ui.messages.empty()) << c.name;
+        }
+    }
 }
 
 TEST_F(MainFrameTest, ViewRenameAndFooter) {
