@@ -17,6 +17,23 @@ constexpr const char* kNetworkValueFontName = "NetworkValueFont";
 }  // namespace
 
 CFxFont::CFxFont() = default;
+namespace {
+FontChooser& Chooser() {
+    static FontChooser chooser;
+    return chooser;
+}
+}  // namespace
+
+void SetFontChooser(FontChooser chooser) { Chooser() = std::move(chooser); }
+
+int CFxFont::ChooseFont(void* parent) {
+    if (!Chooser()) return 0;
+    CFxFont edited(*this);
+    const int result = Chooser()(edited, parent);
+    if (result == 1) CopyFrom(edited);
+    return result;
+}
+
 CFxFont::CFxFont(const CFxFont& other) : CObject() { CopyFrom(other); }
 CFxFont& CFxFont::operator=(const CFxFont& other) {
     if (this != &other) CopyFrom(other);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,13 @@ struct FontDescription {
 #pragma pack(pop)
 static_assert(sizeof(FontDescription) == 60);
 
+class CFxFont;
+
+// The font dialog lives in the window layer, which registers it at start-up. It edits `font`
+// (a copy) and answers 1 on OK, anything else on Cancel; `parent` is the owning window.
+using FontChooser = std::function<int(CFxFont& font, void* parent)>;
+void SetFontChooser(FontChooser chooser);
+
 class CFxFont : public CObject {
     CALV_DECLARE_CLASS(CFxFont)
 public:
@@ -43,6 +51,11 @@ public:
     ~CFxFont() override;
 
     void Serialize(CArchive& ar) override;
+
+    // The font dialog over `parent` (a QWidget*, or null): face, style, size, effects and
+    // colour start from this setting. On OK (1) the setting takes the choice and drops its
+    // cached fonts; on Cancel, or without a dialog registered, nothing changes.
+    virtual int ChooseFont(void* parent);
 
     // The record's value name for application font `index`.
     static std::string RecordName(int index);

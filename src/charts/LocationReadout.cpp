@@ -11,6 +11,14 @@ bool CLocationReadout::RemembersChart(const CSubChart* chart) const {
     return chart && m_lastChart == chart->GetID();
 }
 
+void CLocationReadout::Clear() {
+    m_amplitudes.clear();
+    m_phases.clear();
+    m_diff1.clear();
+    m_diff2.clear();
+    m_xText.clear();
+}
+
 bool CLocationReadout::UpdateLocation(const CSubChart* chart, DrawPoint point) {
     if (!m_visible || !chart) return false;
     m_amplitudes.clear();

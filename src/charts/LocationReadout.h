@@ -20,6 +20,9 @@ public:
     // Recomputes the lists for the mouse at `point` over `chart`. Answers true when the
     // panel must change its number of rows.
     bool UpdateLocation(const CSubChart* chart, DrawPoint point);
+    // Empties the values and the x text while keeping the names: the mouse left the plot,
+    // or there is nothing under it.
+    void Clear();
     // Makes the next update rebuild the names (the chart they belong to changed).
     void ForgetChart() { m_lastChart = kNoChart; }
     bool RemembersChart(const CSubChart* chart) const;

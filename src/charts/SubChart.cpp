@@ -28,6 +28,17 @@ MarkerEntry MarkerEntryFor(int kind) {
 }
 }  // namespace
 
+namespace {
+ChartPropertiesEditor& Editor() {
+    static ChartPropertiesEditor editor;
+    return editor;
+}
+}  // namespace
+
+void SetChartPropertiesEditor(ChartPropertiesEditor editor) { Editor() = std::move(editor); }
+
+int CSubChart::EditProperties(void* parent, CDrawObj* item) { return Editor() ? Editor()(*this, parent, item) : 0; }
+
 Colour LineColour(int index) { return kLineColours[static_cast<unsigned>(index) % 16u]; }
 int MarkerKind(int kind) { return kind == 0 || kind == 1 ? kind : 2; }
 

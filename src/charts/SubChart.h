@@ -2,6 +2,7 @@
 // stored), the data lines, a legend, the plot border and area, and two markers.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@ class CDataSet;
 // The chart kinds: the domain of the first line's dataset.
 enum ChartKind : int { kChartTime = 0, kChartFrequency = 1, kChartImpedance = 2 };
 
+class CSubChart;
+
+// The chart's property sheet lives in the window layer, which registers it at start-up.
+// It edits `chart` in place, opening on the page of `item` (none: the general page), and
+// answers 1 when the user pressed OK.
+using ChartPropertiesEditor = std::function<int(CSubChart& chart, void* parent, CDrawObj* item)>;
+void SetChartPropertiesEditor(ChartPropertiesEditor editor);
+
 class CSubChart : public CNamed {
     CALV_DECLARE_CLASS(CSubChart)
 public:
@@ -32,6 +41,8 @@ public:
     int GetType() const override { return kPartBase; }
     std::unique_ptr<CNamed> Duplicate() const override;
     void CopyFrom(const CNamed& source) override;
+    // The property sheet over `parent` (a QWidget*, or null); 0 without a sheet registered.
+    int EditProperties(void* parent, CDrawObj* item);
 
     // Draws into `area` (the device's whole area when none is given). Drawing rescales the
     // axes, drops lines whose dataset has gone and reloads the markers.

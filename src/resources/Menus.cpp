@@ -291,6 +291,18 @@ std::map<uint32_t, Items> BuildMenus() {
                   {1, kIdAppAbout, "&About daxlab..."}});
 
     // Context menus: the first submenu is the one that pops up.
+    menus[5021] = {{0, 0, "Chart"},
+                   {1, kIdEditUndo, "&Undo\tCtrl+Z"},
+                   {1, kIdEditRedo, "&Redo\tCtrl+Y"},
+                   {1, 0, ""},
+                   {1, kIdDelete, "&Delete\tDel"},
+                   {1, kIdAddDataSet, "&Add...\tIns"},
+                   {1, 0, ""},
+                   {1, kIdZoomIn, "Zoom &in"},
+                   {1, kIdZoomOut, "Zoom &out"},
+                   {1, 0, ""},
+                   {1, kIdProperties, "&Properties..."},
+                   {1, kIdChartProperties, "C&hart Properties...\tF4"}};
     menus[5022] = {{0, 0, "Context"},
                    {1, kIdEditUndo, "&Undo\tCtrl+Z"},
                    {1, kIdEditRedo, "&Redo\tCtrl+Y"},

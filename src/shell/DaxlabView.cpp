@@ -79,6 +79,8 @@ void CDaxlabView::OnActivateView(bool active) {
     if (CDaxlabApp* app = GetApp()) app->SetActiveResourceView(this);
 }
 
+void CDaxlabView::FillReadout(LocationReadout& readout) const { readout = LocationReadout{}; }
+
 void CDaxlabView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     OnDraw(p, rect());

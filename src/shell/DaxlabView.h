@@ -18,6 +18,7 @@ class QPaintDevice;
 class QPainter;
 class QPrinter;
 struct DrawFont;
+struct LocationReadout;
 
 // Application font `index` made for a device, or none. The fonts live with the charts, above
 // the shell, so the program's composition root supplies the maker.
@@ -50,6 +51,9 @@ public:
     // Draws the resource into `area`; the base shows its name and type.
     virtual void OnDraw(QPainter& painter, const QRect& area);
     virtual void OnActivateView(bool active);
+    // The status bar's readout of what lies under the mouse in this view; the base view has
+    // nothing to read and clears it.
+    virtual void FillReadout(LocationReadout& readout) const;
 
     bool OnCommand(uint32_t id) override;
     bool OnUpdateCommand(CmdUI& ui) override;

@@ -14,12 +14,14 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
 #include "core/DaxlabApp.h"
 #include "core/DaxlabDoc.h"
+#include "core/Folder.h"
 #include "core/NumberText.h"
 #include "core/Operation.h"
 #include "core/ResourceClipboard.h"
@@ -173,6 +175,13 @@ QAction* CMainFrame::Action(uint32_t id) {
     a->setIcon(CommandIcon(id));
     a->setIconVisibleInMenu(false);
     a->setProperty("baseText", a->text());
+    // A command's string is its prompt for the status bar, then after a line break its tip.
+    const QString prompt = QString::fromStdString(LoadString(id));
+    if (!prompt.isEmpty()) {
+        const qsizetype br = prompt.indexOf('\n');
+        a->setStatusTip(br < 0 ? prompt : prompt.left(br));
+        a->setToolTip(br < 0 ? prompt : prompt.mid(br + 1));
+    }
     connect(a, &QAction::triggered, this, [this, id] { RouteCommand(id); });
     addAction(a);  // shortcuts work whichever menu shows
     m_actions[id] = a;
@@ -313,12 +322,36 @@ CChildFrame* CMainFrame::CreateFrame(CDaxlabDoc& doc, CNamed& resource) {
 }
 
 void CMainFrame::CloseResourceFrame(CDaxlabDoc& doc, uint32_t id) {
-    for (CChildFrame* f : FramesOf(doc)) {
-        if (f->GetObjectId() == id) {
-            f->close();
-            return;
-        }
+    std::vector<CChildFrame*> frames = FramesOf(doc);
+    for (CChildFrame* f : frames) {
+        if (f->GetObjectId() != id) continue;
+        // Closing a project's last window would close the project, with a save prompt in
+        // the middle of the change that asked for it: the window shows the root instead.
+        if (frames.size() == 1) ShowRootIn(*f);
+        else f->close();
+        return;
     }
+}
+
+void CMainFrame::ShowRootIn(CChildFrame& frame) {
+    CDaxlabDoc* doc = frame.GetDocument();
+    if (!doc) return;
+    // The old view may be the very one whose command deleted its resource: it goes once
+    // control is back in the loop.
+    if (CDaxlabView* old = frame.GetView()) {
+        CDaxlabApp* app = GetApp();
+        if (app && app->GetActiveResourceView() == old) app->SetActiveResourceView(nullptr);
+        frame.SetView(nullptr);
+        old->hide();
+        old->deleteLater();
+    }
+    CFolder& root = doc->GetRootFolder();
+    frame.SetObject(root.GetID(), doc->GetFrameTitle(root));
+    CDaxlabView* view = CreateViewForType(kTypeFolder, doc);
+    frame.SetView(view);
+    view->show();
+    if (ActiveChildFrame() == &frame) OnSubWindowActivated();
+    view->OnUpdate(nullptr, 0, nullptr);
 }
 
 void CMainFrame::RetitleFrames(CDaxlabDoc& doc) {
@@ -736,7 +769,9 @@ QLabel* CMainFrame::Pane(uint32_t id) const {
 
 void CMainFrame::UpdateLocationPanes() {
     if (!statusBar()->isVisible()) return;
-    const LocationReadout& r = GetLocationReadout();
+    LocationReadout& r = GetLocationReadout();
+    if (CDaxlabView* view = ActiveView()) view->FillReadout(r);
+    else r = LocationReadout{};
     for (uint32_t id : {6204u, 6200u, 6201u, 6202u, 6203u}) {
         QString text = QString::fromStdString(LocationPaneText(id, r));
         if (m_panes[id]->text() != text) m_panes[id]->setText(text);
@@ -776,6 +811,15 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     m_mdi->closeAllSubWindows();
     m_closingAll = false;
     e->accept();
+}
+
+bool CMainFrame::event(QEvent* e) {
+    // Menu and tool-bar prompts go to the message pane, unless progress holds it.
+    if (e->type() == QEvent::StatusTip) {
+        if (m_progressDepth == 0) m_messagePane->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* e) {

@@ -112,6 +112,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
     // An accelerator acts on the commands' state at its key press, not at the last idle pass.
     bool eventFilter(QObject* watched, QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -140,6 +141,8 @@ private:
     void ToggleBar(uint32_t id);
     void DestroyDocument(CDaxlabDoc* doc);
     CChildFrame* CreateFrame(CDaxlabDoc& doc, CNamed& resource);
+    // Turns a window to the project's root folder (the folder view).
+    void ShowRootIn(CChildFrame& frame);
 
     std::vector<std::unique_ptr<CDaxlabDoc>> m_docs;
     QMdiArea* m_mdi;

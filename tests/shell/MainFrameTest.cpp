@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,8 @@
 #include "platform/DrawContext.h"
 #include "platform/qt/QtEventQueue.h"
 #include "resources/CommandIds.h"
+#include "resources/Menus.h"
+#include "resources/Strings.h"
 #include "shell/ChildFrame.h"
 #include "shell/DaxlabView.h"
 #include "shell/MenuBuilder.h"
@@ -494,4 +497,70 @@ TEST_F(MainFrameTest, MenuBarFollowsTheActiveViewAndOldMenusGo) {
     f.RouteCommand(kIdFileClose);
     Settle();
     EXPECT_EQ(titles(), QStringList({"&File", "&View", "&Help"}));
+}
+
+TEST_F(MainFrameTest, DeletingTheResourceOfTheOnlyWindowKeepsTheProjectOpen) {
+    CMainFrame& f = Frame();
+    CDaxlabDoc* doc = SmallProject(f);
+    CNamed* tweeter = doc->GetRootFolder().FindByName("Tweeter", false);
+    const uint32_t id = tweeter->GetID();
+    CChildFrame* rootFrame = f.ActiveChildFrame();
+    doc->OpenResourceView(tweeter);
+    rootFrame->close();
+    Settle();
+    ASSERT_EQ(f.FramesOf(*doc).size(), 1u);
+    doc->SetModifiedFlag(true);  // closing the project now would ask to save
+
+    ASSERT_EQ(COperation::Run(std::make_unique<COpDelete>(tweeter)), 0);
+    Settle();
+    EXPECT_TRUE(env.ui.messages.empty());
+    ASSERT_EQ(f.Documents().size(), 1u);
+    std::vector<CChildFrame*> frames = f.FramesOf(*doc);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->GetObjectId(), doc->GetRootFolder().GetID());
+    EXPECT_NE(frames[0]->GetView(), nullptr);
+    EXPECT_STREQ(frames[0]->GetView()->metaObject()->className(), "CDaxTreeView");
+    EXPECT_EQ(f.ResourceBarId(), 6119u);
+    f.RouteCommand(kIdEditUndo);
+    Settle();
+    EXPECT_NE(doc->FindObject(id), nullptr);
+    EXPECT_TRUE(env.ui.messages.empty());
+}
+
+TEST_F(MainFrameTest, PointingAtACommandShowsItsPromptInTheMessagePane) {
+    CMainFrame& f = Frame();
+    SmallProject(f);
+    f.show();
+    QApplication::processEvents();
+    // Every command of every menu bar has a prompt and a tool tip.
+    for (uint32_t menuId : {128u, 5000u, 5001u, 5002u, 5003u, 5004u, 5005u, 5006u, 5010u, 5021u, 5022u, 5023u}) {
+        for (const MenuItem& item : GetMenu(menuId)) {
+            if (item.id == 0) continue;
+            const std::string prompt = LoadString(item.id);
+            EXPECT_NE(prompt.find('\n'), std::string::npos) << "menu " << menuId << " command " << item.id;
+        }
+    }
+    // A tool button: the pointer entering it.
+    QWidget* button = nullptr;
+    for (QToolBar* bar : f.findChildren<QToolBar*>()) {
+        if (QWidget* w = bar->widgetForAction(f.Action(kIdZoomIn))) button = w;
+    }
+    ASSERT_NE(button, nullptr);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(f.MessagePane()->text().toStdString(), "Zooms in around the last click");
+    EXPECT_EQ(f.Action(kIdZoomIn)->toolTip().toStdString(), "Zoom in");
+    // A menu command: the highlight moving onto it.
+    QMenu* file = f.menuBar()->actions()[0]->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(QPoint(10, 10));
+    QApplication::processEvents();
+    file->setActiveAction(f.Action(kIdFileSave));
+    EXPECT_EQ(f.MessagePane()->text().toStdString(), "Saves the active project");
+    file->hide();
+    // Progress keeps the pane for its own message.
+    f.BeginProgress("Calculating", 100);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(f.MessagePane()->text().toStdString(), "Calculating");
+    f.EndProgress();
 }
