@@ -1,10 +1,13 @@
 #include "charts/DataLine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "charts/SubChart.h"
 #include "datasets/DataSet.h"
 #include "platform/Archive.h"
+#include "platform/NumericCast.h"
 
 CALV_IMPLEMENT_CLASS(CDataLine, CDrawObj, 225, false, 80)
 
@@ -18,6 +21,120 @@ int ClampRow(int y, const DrawRect& plot) {
 int Offset(int v, int d) {
     const int64_t r = static_cast<int64_t>(v) + d;
     return static_cast<int>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
+}
+
+// One step of a curve across the plot: a single point where its column is sparse, or every
+// point of a crowded column with their extremes.
+struct ColumnStep {
+    int u;            // pixel column
+    int first, last;  // the point, or the column's points
+    bool bar;
+    int32_t amplitudeLow, amplitudeHigh, phaseLow, phaseHigh;
+};
+
+// The last point from i on whose column is u, given that point i lies in it. Columns never
+// step back along the points, so a column's points are contiguous; the guess is checked and,
+// where it is off, mended by a galloping search, so every point of the column is found.
+template <class Column>
+int LastInColumn(const Column& column, int i, int n, int u, int64_t guess) {
+    int64_t lo = std::clamp<int64_t>(guess, i, n - 1);
+    int64_t hi = n;  // the first point known to lie beyond the column (n: none known)
+    if (column(static_cast<int>(lo)) == u) {
+        for (int64_t s = 1;; s *= 2) {
+            const int64_t next = lo + s;
+            if (next >= n) break;
+            if (column(static_cast<int>(next)) != u) {
+                hi = next;
+                break;
+            }
+            lo = next;
+        }
+    } else {
+        hi = lo;
+        lo = i;
+    }
+    while (hi - lo > 1) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (column(static_cast<int>(mid)) == u)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return static_cast<int>(lo);
+}
+
+// The smallest and largest of v[first..last] in one pass the compiler can vectorise.
+void RangeOf(const int32_t* v, int first, int last, int32_t& low, int32_t& high) {
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    for (int k = first; k <= last; ++k) {
+        lo = std::min(lo, v[k]);
+        hi = std::max(hi, v[k]);
+    }
+    low = lo;
+    high = hi;
+}
+
+// The curve's steps over points first..last. A column that holds the next five points is
+// crowded: one bar spans all of its points.
+std::vector<ColumnStep> WalkColumns(const CDataSet& d, const CGrid& xa, int first, int last, bool amplitude,
+                                    bool phase) {
+    const int n = d.GetCount();
+    const int np = d.GetPhaseCount();
+    const int32_t* amps = d.Amplitudes().data();
+    const int32_t* phases = d.Phases().data();
+    auto column = [&](int i) { return xa.ValueToPixel(d.GetValue(0, i)); };
+    const double start = d.GetXStart(), step = d.GetXStep();
+    std::vector<ColumnStep> steps;
+    for (int i = first; i <= last; ++i) {
+        const int u = column(i);
+        if (i + 4 >= n || u != column(i + 4)) {
+            steps.push_back({u, i, i, false, 0, 0, 0, 0});
+            continue;
+        }
+        // The last point left of the column's right edge, by index arithmetic on the even grid.
+        const double edge = (static_cast<double>(xa.PixelToValue(Offset(u, 1))) - start) / step;
+        const int64_t guess = std::isfinite(edge) ? SaturatingCast<int>(std::floor(edge)) : i;
+        const int j = LastInColumn(column, i, n, u, guess);
+        ColumnStep s{u, i, j, true, 0, 0, 0, 0};
+        if (amplitude) RangeOf(amps, i, j, s.amplitudeLow, s.amplitudeHigh);
+        if (phase) {
+            // Points past the stored phases read as 0.
+            s.phaseLow = INT32_MAX;
+            s.phaseHigh = INT32_MIN;
+            if (i < np) RangeOf(phases, i, std::min(j, np - 1), s.phaseLow, s.phaseHigh);
+            if (j >= np) {
+                s.phaseLow = std::min(s.phaseLow, 0);
+                s.phaseHigh = std::max(s.phaseHigh, 0);
+            }
+        }
+        steps.push_back(s);
+        i = j;
+    }
+    return steps;
+}
+
+// Draws one curve (kind 1 amplitude, 2 phase) against its axis along the steps.
+void DrawSteps(DrawContext& dc, const DrawRect& plot, const CDataSet& d, const CGrid& ya, int kind, int startColumn,
+               int first, const std::vector<ColumnStep>& steps) {
+    auto row = [&](int32_t raw) { return ClampRow(ya.ValueToPixel(static_cast<float>(raw * 0.001)), plot); };
+    auto point = [&](int i) { return kind == 1 ? d.GetRawAmplitude(i) : d.GetRawPhase(i); };
+    bool joined = true;
+    dc.MoveTo(startColumn, row(point(first)));
+    for (const ColumnStep& s : steps) {
+        if (!s.bar) {
+            dc.LineTo(s.u, row(point(s.first)));
+            joined = true;
+            continue;
+        }
+        const int lo = row(kind == 1 ? s.amplitudeLow : s.phaseLow);
+        const int hi = row(kind == 1 ? s.amplitudeHigh : s.phaseHigh);
+        if (joined)
+            dc.LineTo(s.u, lo);
+        else
+            dc.MoveTo(s.u, lo);
+        dc.LineTo(s.u, hi > lo ? hi + 1 : hi - 1);
+        joined = false;
+    }
 }
 }  // namespace
 
@@ -52,37 +169,6 @@ CDataSet* CDataLine::GetDataSet() const {
     return m_owner->FindDataSet(datasetId);
 }
 
-void CDataLine::DrawCurve(DrawContext& dc, const DrawRect& plot, const CDataSet& d, int kind, int first, int last) {
-    const CGrid& xa = m_owner->x;
-    const CGrid& ya = kind == 1 ? m_owner->y : m_owner->y2;
-    auto row = [&](float v) { return ClampRow(ya.ValueToPixel(v), plot); };
-    auto value = [&](int i) { return static_cast<float>((kind == 1 ? d.GetRawAmplitude(i) : d.GetRawPhase(i)) * 0.001); };
-    bool joined = true;
-    dc.MoveTo(xa.ValueToPixel(d.GetValue(0, first)), row(value(first)));
-    for (int i = first; i <= last; ++i) {
-        const float t = d.GetValue(0, i);
-        const int u = xa.ValueToPixel(t);
-        if (u != xa.ValueToPixel(d.GetValue(0, i + 4))) {
-            dc.LineTo(u, row(value(i)));
-            joined = true;
-            continue;
-        }
-        // At least five points fall into column u: one bar from its lowest to its highest.
-        int j = d.IndexOf(xa.PixelToValue(Offset(u, 1))) - 1;
-        j = std::max(j, i);  // always move on, whatever rounding says
-        i = j;
-        const float w = d.GetValue(0, j);
-        const int lo = row(d.GetMinimumIn(kind, t, w));
-        const int hi = row(d.GetMaximumIn(kind, t, w));
-        if (joined)
-            dc.LineTo(u, lo);
-        else
-            dc.MoveTo(u, lo);
-        dc.LineTo(u, hi > lo ? hi + 1 : hi - 1);
-        joined = false;
-    }
-}
-
 void CDataLine::Draw(DrawContext& dc, const DrawRect& plot) {
     rect = plot;
     if (static_cast<int64_t>(plot.right) - plot.left + 1 <= 5 || static_cast<int64_t>(plot.bottom) - plot.top + 1 <= 5 ||
@@ -95,15 +181,17 @@ void CDataLine::Draw(DrawContext& dc, const DrawRect& plot) {
     int first = d->IndexOf(xa.PixelToValue(plot.left));
     if (first < 0) first = 0;
     int last = d->IndexOf(xa.PixelToValue(plot.right)) + 1;
-    if (last >= n - 1) last = n - 2;
+    if (last > n - 1) last = n - 1;
     if (first > last) return;
+    const std::vector<ColumnStep> steps = WalkColumns(*d, xa, first, last, showAmplitude != 0, showPhase != 0);
+    const int startColumn = xa.ValueToPixel(d->GetValue(0, first));
     // The plot's last row and column belong to it (the border fills them white, clamped
     // values land on them), so the clip takes them in: a curve at the axis minimum shows.
     dc.SetClip({plot.left, plot.top, Offset(plot.right, 1), Offset(plot.bottom, 1)});
     DrawPen old = dc.SetPen(phasePen.CreatePen());
-    if (showPhase) DrawCurve(dc, plot, *d, 2, first, last);
+    if (showPhase) DrawSteps(dc, plot, *d, m_owner->y2, 2, startColumn, first, steps);
     dc.SetPen(amplitudePen.CreatePen());
-    if (showAmplitude) DrawCurve(dc, plot, *d, 1, first, last);
+    if (showAmplitude) DrawSteps(dc, plot, *d, m_owner->y, 1, startColumn, first, steps);
     DrawSelection(dc);
     dc.SetPen(old);
     dc.ClearClip();

@@ -1,6 +1,6 @@
 // The curve of one dataset in a chart: an amplitude pen, a phase pen and which of the two
-// curves are drawn. Crowded pixel columns are drawn as one bar from the column's smallest
-// to its largest value.
+// curves are drawn. Every point is drawn; a crowded pixel column is one bar from the
+// smallest to the largest value of the points that fall into it.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,5 @@ public:
     int32_t showAmplitude = 1;
 
 private:
-    void DrawCurve(DrawContext& dc, const DrawRect& plot, const CDataSet& d, int kind, int first, int last);
-
     CSubChart* m_owner;
 };

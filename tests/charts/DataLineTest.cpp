@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "ChartTestSupport.h"
 #include "charts/DataLine.h"
@@ -98,18 +99,68 @@ TEST_F(DataLineTest, StoredRangesThatMakeNoSenseStillFinishDrawing) {
 }
 
 TEST_F(DataLineTest, SparsePointsAreJoinedAndClampedToThePlot) {
-    // Three points: the segment between the first two is drawn (the last point never is).
+    // Three points: both segments are drawn, up to the last point.
     CDataSet* d = AddDataSet("Three", DatasetDomain::Time, 0, 10, {0, 200000, 50000});
     const DrawRect plot{0, 0, 100, 100};
     CDataLine& line = LineFor(d, 0, 20, 0, 100, plot);
     RecordingDrawContext dc;
     line.Draw(dc, plot);
     auto lines = dc.Of(Op::Line);
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].from, (DrawPoint{0, 100}));
     EXPECT_EQ(lines[0].to, (DrawPoint{0, 100}));
     EXPECT_EQ(lines[1].to, (DrawPoint{50, 0}));  // 200 lies above the maximum: on the top edge
+    EXPECT_EQ(lines[2].to, (DrawPoint{100, 50}));
     EXPECT_EQ(lines[1].pen.colour, RGBColour(0, 0, 0));
+}
+
+TEST_F(DataLineTest, EveryColumnSpansItsPointsFromTheFirstToTheLast) {
+    // A ramp two pixels high per point: a column's lowest point is its first, its highest its
+    // last, so a point left out of a column or off the end moves a bar's end.
+    for (int n : {10, 1000000}) {
+        std::vector<int32_t> amps(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) amps[static_cast<size_t>(i)] = i;
+        CDataSet* d = AddDataSet("Ramp", DatasetDomain::Time, 0, 1, amps);
+        for (int width : {100, 1000, 1999}) {
+            const DrawRect plot{0, 0, width, 2 * n};
+            CDataLine& line = LineFor(d, 0, static_cast<float>(n - 1), 0, static_cast<float>(n) * 0.001f, plot);
+            line.showPhase = 0;
+            RecordingDrawContext dc;
+            line.Draw(dc, plot);
+            const auto lines = dc.Of(Op::Line);
+            ASSERT_FALSE(lines.empty());
+            // The columns' points, in the chart's own mapping.
+            std::map<int, std::pair<int, int>> columns;  // column -> first and last point
+            for (int i = 0; i < n; ++i) {
+                const int u = chart->x.ValueToPixel(d->GetValue(0, i));
+                auto [it, fresh] = columns.try_emplace(u, i, i);
+                if (!fresh) it->second.second = i;
+            }
+            auto row = [&](int i) { return chart->y.ValueToPixel(d->GetValue(1, i)); };
+            for (const auto& [u, range] : columns) {
+                const int a = range.first, b = range.second, low = row(a), high = row(b);
+                if (b - a + 1 >= 5) {
+                    // A crowded column: one bar from its lowest point up to and with its highest.
+                    const auto bars = std::count_if(lines.begin(), lines.end(), [&, u = u](const auto& r) {
+                        return r.from.x == u && r.to.x == u && r.from.y == low && r.to.y == high - 1;
+                    });
+                    EXPECT_EQ(bars, 1) << "n " << n << " width " << width << " column " << u;
+                    const bool beyond = std::any_of(lines.begin(), lines.end(), [&, u = u](const auto& r) {
+                        return r.from.x == u && r.to.x == u && (r.from.y > low || r.to.y < high - 1);
+                    });
+                    EXPECT_FALSE(beyond) << "n " << n << " width " << width << " column " << u;
+                } else {
+                    for (int i = a; i <= b; ++i) {
+                        const DrawPoint p{u, row(i)};
+                        const bool drawn = lines.front().from == p ||
+                                           std::any_of(lines.begin(), lines.end(), [&](const auto& r) { return r.to == p; });
+                        EXPECT_TRUE(drawn) << "n " << n << " width " << width << " point " << i;
+                    }
+                }
+            }
+            EXPECT_EQ(columns.rbegin()->first, width) << "the last point lies on the plot's right edge";
+        }
+    }
 }
 
 TEST_F(DataLineTest, TinyPlotsShortDatasetsAndHiddenLinesDrawNothing) {
@@ -126,13 +177,14 @@ TEST_F(DataLineTest, TinyPlotsShortDatasetsAndHiddenLinesDrawNothing) {
         EXPECT_TRUE(dc.Of(Op::Line).empty());
         EXPECT_EQ(line.rect, c.plot);
     }
-    // Two points: a zero-length line at the first.
+    // Two points: a zero-length line at the first, then the segment to the second.
     line.visible = 1;
     RecordingDrawContext dc;
     line.Draw(dc, {0, 0, 100, 100});
     auto lines = dc.Of(Op::Line);
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].from, lines[0].to);
+    EXPECT_EQ(lines[1].to, (DrawPoint{100, 50}));
 }
 
 TEST_F(DataLineTest, PhaseIsDrawnFirstWithItsOwnPenAgainstThePhaseAxis) {
@@ -146,7 +198,7 @@ TEST_F(DataLineTest, PhaseIsDrawnFirstWithItsOwnPenAgainstThePhaseAxis) {
     RecordingDrawContext dc;
     line.Draw(dc, plot);
     auto lines = dc.Of(Op::Line);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].pen.style, kPenDot);
     EXPECT_EQ(lines[0].pen.colour, RGBColour(9, 9, 9));
     EXPECT_EQ(lines[1].to, (DrawPoint{50, 25}));
