@@ -59,6 +59,55 @@ private:
     std::vector<long double> m_sum;
     std::vector<uint32_t> m_positive, m_negative, m_nan;
 };
+
+// A dataset's phases unwrapped from point to point (a step of more than half a turn is taken
+// the short way round), in exact integer sums, with a count of the steps that wrapped.
+class PhaseUnwrapSums {
+public:
+    PhaseUnwrapSums() = default;
+    explicit PhaseUnwrapSums(const CDataSet& ds) {
+        const int n = ds.GetCount();
+        m_sum.resize(static_cast<size_t>(n) + 1);
+        m_wraps.resize(static_cast<size_t>(n) + 1);
+        m_sum[0] = 0;
+        m_wraps[0] = 0;
+        int64_t u = 0, previous = 0;
+        uint32_t wraps = 0;
+        for (int i = 0; i < n; ++i) {
+            const int64_t p = ds.GetRawPhase(i);
+            if (i == 0) {
+                u = p;
+            } else {
+                int64_t step = p - previous;
+                if (step > kHalfTurn || step < -kHalfTurn) {
+                    // The multiple of a turn that brings the step into +/-180 degrees.
+                    step -= kTurn * ((step + (step > 0 ? kHalfTurn : -kHalfTurn)) / kTurn);
+                    ++wraps;
+                }
+                u += step;
+            }
+            previous = p;
+            m_sum[static_cast<size_t>(i) + 1] = m_sum[static_cast<size_t>(i)] + u;
+            m_wraps[static_cast<size_t>(i) + 1] = wraps;
+        }
+    }
+    // True when a step between points first .. last wrapped.
+    bool WrapsIn(int first, int last) const { return m_wraps[static_cast<size_t>(last) + 1] != m_wraps[static_cast<size_t>(first) + 1]; }
+    // The mean unwrapped phase of points first .. last in degrees, wrapped into +/-180.
+    double WrappedMean(int first, int last) const {
+        const __int128 total = m_sum[static_cast<size_t>(last) + 1] - m_sum[static_cast<size_t>(first)];
+        const __int128 count = last - first + 1;
+        // Whole turns off in integers, so that the rest keeps its precision in a double.
+        __int128 turns = total / (count * kTurn);
+        const double rest = static_cast<double>(total - turns * count * kTurn) / static_cast<double>(count);
+        return std::remainder(rest * 0.001, 360.0);
+    }
+
+private:
+    static constexpr int64_t kTurn = 360000, kHalfTurn = 180000;
+    std::vector<__int128> m_sum;
+    std::vector<uint32_t> m_wraps;
+};
 }  // namespace
 
 bool HasUsableStep(const CDataSet& ds) { return std::isfinite(ds.GetXStep()) && ds.GetXStep() != 0; }
@@ -240,6 +289,12 @@ void SmoothDataset(CDataSet& ds, double fraction, int averaging) {
         sumA.Push(a);
         sumB.Push(b);
     }
+    // Averaged magnitudes come with plain phase means, which are wrong across a wrap: there
+    // the phases are unwrapped (exactly, in stored thousandths) and the mean is wrapped back.
+    // Windows without a wrap keep the plain mean.
+    PhaseUnwrapSums unwrapped;
+    const bool phaseMeans = phase && averaging != 1;
+    if (phaseMeans) unwrapped = PhaseUnwrapSums(ds);
     const double start = ds.GetXStart();
     const double last = ds.GetX(n - 1);
     for (int j = 0; j < n; ++j) {
@@ -259,7 +314,7 @@ void SmoothDataset(CDataSet& ds, double fraction, int averaging) {
         int b = std::clamp(ds.IndexOf(hi), 0, n - 1);
         if (b < a) continue;
         const double meanA = sumA.Mean(a, b);
-        const double meanB = sumB.Mean(a, b);
+        const double meanB = phaseMeans && unwrapped.WrapsIn(a, b) ? unwrapped.WrappedMean(a, b) : sumB.Mean(a, b);
         if (averaging == 1) {
             ds.SetComplex(j, meanA, meanB);
         } else {

@@ -180,6 +180,33 @@ TEST_F(InPlaceOpsTest, SmoothingKeepsFlatDataAndPointsAtOrBelowZero) {
     EXPECT_NEAR(cplx->GetRawPhase(100), 30000, 1);
 }
 
+TEST_F(InPlaceOpsTest, SmoothedPhaseOfADelayStaysWithinItsWindowsArc) {
+    // A 0.1 ms delay: the phase falls 36 degrees per kHz and wraps at 5 and 15 kHz.
+    const double delay = 1e-4, start = 10, step = 10;
+    std::vector<int32_t> amps, phases;
+    for (int i = 0; i < 2000; ++i) {
+        amps.push_back(0);
+        phases.push_back(static_cast<int32_t>(std::lround(std::remainder(-360 * (start + step * i) * delay, 360) * 1000)));
+    }
+    const double c = std::pow(2.0, 1.0 / 6);
+    for (int averaging : {0, 2}) {
+        CDataSet* ds = Add("delay", static_cast<float>(start), static_cast<float>(step), amps, phases,
+                           DatasetDomain::Frequency, AmplitudeMode::Db20Log);
+        const double last = ds->GetX(ds->GetCount() - 1);
+        SmoothDataset(*ds, 1.0 / 3, averaging);
+        for (int j = 0; j < ds->GetCount(); ++j) {
+            const double f = ds->GetX(j);
+            // The window's points lie between those taken for f / c and f * c, inside the data.
+            const double lo = ds->GetX(ds->IndexOf(std::max(start, f / c)));
+            const double hi = ds->GetX(ds->IndexOf(std::min(last, f * c)));
+            const double top = -360 * lo * delay, bottom = -360 * hi * delay;
+            const double off = std::remainder(ds->GetPhase(j) - (top + bottom) / 2, 360);
+            EXPECT_LE(std::abs(off), (top - bottom) / 2 + 0.002) << averaging << " at " << f << " Hz";
+            EXPECT_NEAR(ds->GetRawAmplitude(j), 0, 1);
+        }
+    }
+}
+
 TEST_F(InPlaceOpsTest, SmoothDialogRecordOverridesTheOperationsValues) {
     CDataSet* ds = Add("W", 10, 10, {1, 2, 3});
     COpSmooth first(ds);
