@@ -69,9 +69,9 @@ void Report(const char* name, double ours, double reference, const char* referen
     std::printf("ratio %s_vs_%s: %.3f\n", name, referenceName, ours / reference);
 }
 
-void BenchFft() {
-    const int n = 65536;
-    const int batch = 16;  // unscaled transforms grow by N each; reset before they overflow
+// Our transform against FFTW's at size n. Both get their arrays from FFTW's allocator and
+// the same data; the results are compared once, so neither side can be optimised away.
+void BenchFft(int n, int batch, int rounds) {
     std::mt19937 rng(1);
     std::uniform_real_distribution<double> u(-1, 1);
     std::vector<double> re0(n), im0(n);
@@ -79,36 +79,42 @@ void BenchFft() {
         re0[i] = u(rng);
         im0[i] = u(rng);
     }
-    std::vector<double> re(n), im(n);
-    Fft(re0.data(), im0.data(), n, 1);  // build the tables outside the timing
-    for (int i = 0; i < n; ++i) {
-        re0[i] = u(rng);
-        im0[i] = u(rng);
-    }
-    const int rounds = g_quick ? 5 : 40;
+    double* re = fftw_alloc_real(n);
+    double* im = fftw_alloc_real(n);
     fftw_complex* data = fftw_alloc_complex(n);
     fftw_plan plan = fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, g_quick ? FFTW_ESTIMATE : FFTW_MEASURE);
+    auto loadOurs = [&] {
+        std::copy(re0.begin(), re0.end(), re);
+        std::copy(im0.begin(), im0.end(), im);
+    };
+    auto loadFftw = [&] {
+        for (int i = 0; i < n; ++i) {
+            data[i][0] = re0[i];
+            data[i][1] = im0[i];
+        }
+    };
+    // Once each, untimed: builds our tables, and checks that both compute the same spectrum.
+    loadOurs();
+    Fft(re, im, n, 1);
+    loadFftw();
+    fftw_execute(plan);
+    double worst = 0, scale = 0;
+    for (int i = 0; i < n; ++i) {
+        worst = std::max(worst, std::hypot(re[i] - data[i][0], im[i] - data[i][1]));
+        scale = std::max(scale, std::hypot(data[i][0], data[i][1]));
+    }
+    if (!(worst <= 1e-9 * scale)) std::printf("fft_%d differs from fftw by %g\n", n, worst / scale);
+    // Unscaled transforms grow by up to N each; the batch is reset before it overflows.
     const auto [ours, reference] = BestOfBoth(
-        rounds,
-        [&] {
-            re = re0;
-            im = im0;
-        },
-        [&] {
-            for (int k = 0; k < batch; ++k) Fft(re.data(), im.data(), n, 1);
-        },
-        [&] {
-            for (int i = 0; i < n; ++i) {
-                data[i][0] = re0[i];
-                data[i][1] = im0[i];
-            }
-        },
-        [&] {
-            for (int k = 0; k < batch; ++k) fftw_execute(plan);
-        });
+        rounds, loadOurs, [&] { for (int k = 0; k < batch; ++k) Fft(re, im, n, 1); }, loadFftw,
+        [&] { for (int k = 0; k < batch; ++k) fftw_execute(plan); });
     fftw_destroy_plan(plan);
     fftw_free(data);
-    Report("fft_65536", ours / batch, reference / batch, "fftw");
+    fftw_free(re);
+    fftw_free(im);
+    std::printf("fft_%d: %.2f us\n", n, ours / batch * 1e6);
+    std::printf("fftw_%d: %.2f us\n", n, reference / batch * 1e6);
+    std::printf("ratio fft_%d_vs_fftw: %.3f\n", n, ours / reference);
 }
 
 void BenchMls() {
@@ -262,7 +268,9 @@ int main() {
     RegisterCoreClasses();
     RegisterDatasetClasses();
 
-    BenchFft();
+    BenchFft(1024, 64, g_quick ? 5 : 200);
+    BenchFft(65536, 16, g_quick ? 5 : 40);
+    BenchFft(1048576, 2, g_quick ? 2 : 10);
     BenchMls();
     BenchSmooth();
     BenchProjectLoad();

@@ -242,9 +242,17 @@ int32_t CDataSet::ScanExtreme(int kind, int first, int last, bool minimum) const
     int32_t best = minimum ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
     first = std::max(first, 0);
     last = std::min(last, GetCount() - 1);
-    for (int i = first; i <= last; ++i) {
-        int32_t v = kind == 1 ? m_amplitudes[i] : GetRawPhase(i);
-        if (minimum ? v < best : v > best) best = v;
+    if (first > last) return best;
+    // Points past the stored phases read as 0.
+    const int stored = kind == 1 ? last : std::min(last, GetPhaseCount() - 1);
+    const int32_t* v = kind == 1 ? m_amplitudes.data() : m_phases.data();
+    // Plain loops without a branch inside, which the compiler vectorises.
+    if (minimum) {
+        for (int i = first; i <= stored; ++i) best = std::min(best, v[i]);
+        if (stored < last) best = std::min(best, 0);
+    } else {
+        for (int i = first; i <= stored; ++i) best = std::max(best, v[i]);
+        if (stored < last) best = std::max(best, 0);
     }
     return best;
 }

@@ -12,19 +12,15 @@
 
 // The butterflies run as fused pairs of radix-2 stages: each element sees the very same
 // operations as in the stage-by-stage form, but the data is walked half as often. The
-// kernels are built once plainly and once for AVX2 (without FMA, so both give the same bits).
-#if defined(__x86_64__) && defined(__clang__) && !defined(CALVENOR_NO_CLONES)
+// kernels are built once plainly and once for AVX2 (without FMA, so both give the same bits),
+// by either compiler; the loader picks the one the processor runs.
+#if defined(__x86_64__) && !defined(CALVENOR_NO_CLONES)
 #define CALV_FFT_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define CALV_FFT_KERNEL
 #endif
 
 namespace {
-
-void ReportStage(int64_t h, int n) {
-    // 10 at the first stage, rising towards 100 at the last.
-    if (n > 1) SetProgress(10 + SaturatingCast<int>(90.0 * std::log(double(h)) / std::log(double(n))));
-}
 
 // Stages of half-span 1 and 2 together: their twiddles are 1 and -j.
 CALV_FFT_KERNEL void FirstStages(double* re, double* im, int n) {
@@ -116,6 +112,9 @@ __attribute__((always_inline)) inline void StagePairFixed(double* re, double* im
 CALV_FFT_KERNEL void StagePair16(double* re, double* im, int n, const double* cs, const double* sn) {
     StagePairFixed<16>(re, im, n, cs + 16, sn + 16, cs + 32, sn + 32);
 }
+CALV_FFT_KERNEL void StagePair4(double* re, double* im, int n, const double* cs, const double* sn) {
+    StagePairFixed<4>(re, im, n, cs + 4, sn + 4, cs + 8, sn + 8);
+}
 
 CALV_FFT_KERNEL void Negate(double* v, int n) {
     for (int i = 0; i < n; ++i) v[i] = -v[i];
@@ -178,6 +177,7 @@ void RunStages(double* re, double* im, int n, int from, const double* cs, const 
     }
     for (; 2 * h < n; h *= 4) {
         if (h == 16) StagePair16(re, im, n, cs, sn);
+        else if (h == 4) StagePair4(re, im, n, cs, sn);
         else StagePair(re, im, n, h, cs + h, sn + h, cs + 2 * h, sn + 2 * h);
     }
     if (h < n) Stage(re, im, n, h, cs + h, sn + h);
@@ -221,13 +221,11 @@ int Fft(double* re, double* im, int n, int direction) {
     cache.Prepare(n);
     int bits = 0;
     while ((1 << bits) < n) ++bits;
-    if (bits >= 10) {
+    if (bits >= FftTwiddleCache::kTiledReorderBits) {
         const int t = 5;
-        uint16_t revT[32];
-        for (uint32_t i = 0; i < 32; ++i) revT[i] = static_cast<uint16_t>(ReverseBits(i, t));
         const std::vector<uint32_t>& revM = cache.MiddleReversal();
-        ReorderArray(re, bits, revT, revM, t);
-        ReorderArray(im, bits, revT, revM, t);
+        ReorderArray(re, bits, cache.TileReversal(), revM, t);
+        ReorderArray(im, bits, cache.TileReversal(), revM, t);
     } else if (n >= 2) {
         const std::vector<uint32_t>& swaps = cache.SwapPairs();
         for (size_t k = 0; k < swaps.size(); k += 2) {
@@ -247,9 +245,11 @@ int Fft(double* re, double* im, int n, int direction) {
     // than a block run block by block while the block sits in the first-level cache; the
     // longer ones then walk the whole arrays.
     const int block = std::min(n, kBlock);
-    for (int h = 1; h < block; h *= 2) ReportStage(h, n);
+    const std::vector<int>& progress = cache.StageProgress();
+    int k = 0;
+    for (int h = 1; h < block; h *= 2) SetProgress(progress[static_cast<size_t>(k++)]);
     for (int b = 0; b < n; b += block) RunStages(re + b, im + b, block, 1, cs, sn);
-    for (int h = block; h < n; h *= 2) ReportStage(h, n);
+    for (int h = block; h < n; h *= 2) SetProgress(progress[static_cast<size_t>(k++)]);
     RunStages(re, im, n, block, cs, sn);
     if (inverse) ConjugateScaled(re, im, n, 1.0 / n);
     return 0;

@@ -1,8 +1,10 @@
 #include "datasets/FftCache.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "datasets/Fft.h"
+#include "platform/NumericCast.h"
 
 FftTwiddleCache& FftTwiddleCache::Instance() {
     // A function-local static is freed at exit, after everything made before it.
@@ -12,8 +14,9 @@ FftTwiddleCache& FftTwiddleCache::Instance() {
 
 void FftTwiddleCache::Clear() {
     m_size = 0;
-    std::vector<double>().swap(m_stageSin);
-    std::vector<double>().swap(m_stageCos);
+    std::vector<double>().swap(m_tables);
+    m_stageSin = m_stageCos = nullptr;
+    std::vector<int>().swap(m_progress);
     std::vector<uint32_t>().swap(m_swaps);
     std::vector<uint32_t>().swap(m_middle);
 }
@@ -22,10 +25,15 @@ void FftTwiddleCache::Prepare(int n) {
     if (n == m_size || n < 2) return;
     Clear();
     const size_t half = static_cast<size_t>(n) / 2;
-    m_stageSin.assign(static_cast<size_t>(n), 0.0);
-    m_stageCos.assign(static_cast<size_t>(n), 0.0);
-    double* sine = m_stageSin.data() + half;
-    double* cosine = m_stageCos.data() + half;
+    // Cosines start 512 bytes into a cache line-aligned block, sines 1.5 KB past the end of
+    // the cosines.
+    constexpr size_t kLine = 8, kCosineLead = 64, kSineGap = 192;
+    m_tables.assign(static_cast<size_t>(2 * n) + kLine + kCosineLead + kSineGap, 0.0);
+    const size_t misalign = (reinterpret_cast<uintptr_t>(m_tables.data()) / sizeof(double)) % kLine;
+    m_stageCos = m_tables.data() + (kLine - misalign) % kLine + kCosineLead;
+    m_stageSin = m_stageCos + n + kSineGap;
+    double* sine = m_stageSin + half;
+    double* cosine = m_stageCos + half;
     sine[0] = 0.0;
     cosine[0] = 1.0;
     const double twoPi = 6.283185307179586;
@@ -42,7 +50,11 @@ void FftTwiddleCache::Prepare(int n) {
     }
     int bits = 0;
     while ((size_t{1} << bits) < static_cast<size_t>(n)) ++bits;
-    if (bits >= 10) {
+    // 10 at the first stage, rising towards 100 at the last.
+    for (int k = 0; k < bits; ++k)
+        m_progress.push_back(10 + SaturatingCast<int>(90.0 * std::log(double(int64_t{1} << k)) / std::log(double(n))));
+    for (uint32_t i = 0; i < 32; ++i) m_tileReversal[i] = static_cast<uint16_t>(ReverseBits(i, 5));
+    if (bits >= kTiledReorderBits) {
         const uint32_t middles = uint32_t{1} << (bits - 10);
         m_middle.resize(middles);
         for (uint32_t b = 0; b < middles; ++b) m_middle[b] = ReverseBits(b, bits - 10);

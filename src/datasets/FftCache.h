@@ -7,6 +7,8 @@
 
 class FftTwiddleCache {
 public:
+    static constexpr int kTiledReorderBits = 13;
+
     static FftTwiddleCache& Instance();
 
     // Makes the tables hold size n (a power of two, at least 2); rebuilds them only when the
@@ -17,16 +19,21 @@ public:
 
     int Size() const { return m_size; }
     // sin(2 pi i / N) and cos(2 pi i / N), i = 0 .. N/2 - 1 (null when empty).
-    const double* Sine() const { return m_size ? m_stageSin.data() + m_size / 2 : nullptr; }
-    const double* Cosine() const { return m_size ? m_stageCos.data() + m_size / 2 : nullptr; }
+    const double* Sine() const { return m_size ? m_stageSin + m_size / 2 : nullptr; }
+    const double* Cosine() const { return m_size ? m_stageCos + m_size / 2 : nullptr; }
     // Twiddles of the butterfly stage of half-span h at [h, 2h): entry h + i is the table
     // value at i * N / (2h). Each stage reads its own run sequentially; the last stage's run
     // is the table itself.
-    const double* StageSine() const { return m_stageSin.data(); }
-    const double* StageCosine() const { return m_stageCos.data(); }
+    const double* StageSine() const { return m_stageSin; }
+    const double* StageCosine() const { return m_stageCos; }
+    // The progress shown as the stage of half-span 2^k starts, k = 0 .. log2 N - 1.
+    const std::vector<int>& StageProgress() const { return m_progress; }
+    // The reversal of 5 bits, for the tiled reordering.
+    const uint16_t* TileReversal() const { return m_tileReversal; }
     // Bit-reversal permutation as (i, j) pairs with i < j, for the reordering of small sizes.
     const std::vector<uint32_t>& SwapPairs() const { return m_swaps; }
-    // For sizes of 2^10 and more, which reorder in tiles of 5 + 5 outer bits: the reversal of
+    // For sizes of 2^kTiledReorderBits and more, which reorder in tiles of 5 + 5 outer bits
+    // (below, the swaps are cheaper than moving whole tiles): the reversal of
     // the middle bits.
     const std::vector<uint32_t>& MiddleReversal() const { return m_middle; }
     // How often the tables were (re)built; lets callers see the cache at work.
@@ -36,7 +43,14 @@ private:
     FftTwiddleCache() = default;
     int m_size = 0;
     uint64_t m_builds = 0;
-    std::vector<double> m_stageSin, m_stageCos;
+    // Both tables live in one block, aligned to cache lines and staggered against each other
+    // and against the page boundaries where large data arrays start, so that the streams of a
+    // butterfly do not all fall into the same cache sets.
+    std::vector<double> m_tables;
+    double* m_stageSin = nullptr;
+    double* m_stageCos = nullptr;
+    std::vector<int> m_progress;
+    uint16_t m_tileReversal[32] = {};
     std::vector<uint32_t> m_swaps;
     std::vector<uint32_t> m_middle;
 };
