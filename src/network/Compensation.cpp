@@ -6,6 +6,9 @@
 #include "core/DaxlabApp.h"
 #include "datasets/DataSet.h"
 #include "network/Network.h"
+#include "network/NetworkText.h"
+#include "platform/CFormat.h"
+#include "platform/UserInterface.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -186,7 +189,16 @@ int COpAddCompensation::Perform() {
     int result = network->InsertCompensation(static_cast<uint32_t>(m_info.driverId),
                                              m_info.typeIndex == 1, m_info.frequency,
                                              m_info.input == 1);
-    if (result == kInsertRefused) return 1;
+    // A refusal says why and records nothing.
+    if (result != kInsertDone) {
+        std::string text;
+        if (result == kInsertNoTarget) text = LoadString(7013);
+        else if (result == kInsertNoData) text = LoadString(7014);
+        else if (!(m_info.frequency > 0.0f)) text = LoadString(7016);
+        else text = NetworkMessage(7015, CFormat("%g", m_info.frequency));
+        ShowMessage(text, UserInterface::kWarning);
+        return 1;
+    }
     network->UpdateDocument();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "network/NetworkClasses.h"
+#include "network/NetworkText.h"
 #include "platform/Archive.h"
 #include "platform/UserInterface.h"
 #include "resources/Strings.h"
@@ -278,8 +279,13 @@ int CNetwork::CheckDrivers(bool showMessages) {
         if (showMessages) ShowMessage(LoadString(7001), UserInterface::kWarning);
         return 1;
     }
-    for (const auto& d : m_drivers)
-        if (d->CheckData(GetRoot(), showMessages) != 0) return 2;
+    for (const auto& d : m_drivers) {
+        const int check = d->CheckData(GetRoot(), showMessages);
+        // Imported netlists name no drivers: say which part needs one.
+        if ((check == 1 || check == 2) && showMessages)
+            ShowMessage(NetworkMessage(7010, d->GetName()), UserInterface::kWarning);
+        if (check != 0) return 2;
+    }
     return 0;
 }
 

@@ -104,6 +104,20 @@ public:
     // A new resistor (200), capacitor (201) or inductor (202) on nodes of its own.
     void InsertComponent(int type, float value, const std::string& name);
 
+    // The schematic: every part's symbol and labels, then the wiring of every node.
+    void Draw(DrawContext& dc, const DrawRect& area);
+    // The first part under the point, driver parts first; its hit code in `code`.
+    ZpPassive* HitTest(DrawPoint point, int* code = nullptr) const;
+    // Selects exactly the parts whose drawn rectangles lie inside the rectangle.
+    void SelectInRect(int x1, int y1, int x2, int y2);
+    // Moves the selected parts, keeping positions within 0..32767.
+    void MoveSelected(int dx, int dy);
+    // The smallest rectangle holding both pins of every (selected) part, and (0, 0).
+    DrawRect GetBounds(bool selectedOnly) const;
+    // Joins pin `pinA` of `a` and pin `pinB` of `b`: with `merge` every pin on a's node goes
+    // to b's node; otherwise both pins get a new node of their own.
+    void ConnectPins(ZpPassive* a, int pinA, ZpPassive* b, int pinB, bool merge);
+
     // Edits of the selection, each an undoable operation; they answer Run's result.
     int EditCopy();
     int EditCut();

@@ -154,11 +154,13 @@ int CNetwork::CalculateResponse(COpGroup& group, std::vector<CDataSet*>& results
 int CNetwork::Calculate() {
     auto group = std::make_unique<COpNamedGroup>(this);
     group->SetNameID(4004);
-    COpNamedGroup* calc = group.get();
-    if (COperation::Run(std::move(group)) != kOpDone) return kCalcNoDriver;
     std::vector<CDataSet*> results;
-    const int result = CalculateResponse(*calc, results);
-    if (result != kCalcDone || !m_makeChart) return result;
+    // Every refusal comes before the first dataset is touched, so the group goes on the undo
+    // list only once the calculation has succeeded: a refused one leaves no empty step.
+    const int result = CalculateResponse(*group, results);
+    if (result != kCalcDone) return result;
+    if (COperation::Run(std::move(group)) != kOpDone) return kCalcNoDriver;
+    if (!m_makeChart) return result;
     bool made = false;
     CSubChart* chart = FindOrMakeNetworkChart(*this, GetName() + ".chart",
                                               GetName() + ".Frequency Response", made);

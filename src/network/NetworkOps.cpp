@@ -17,10 +17,24 @@ std::vector<uint8_t> NetworkClipboardBytes(CNetwork& network, CDaxlabDoc* docume
     return ar.TakeBytes();
 }
 
+namespace {
+NetworkPictureMaker& PictureMaker() {
+    static NetworkPictureMaker maker;
+    return maker;
+}
+}  // namespace
+
+void SetNetworkPictureMaker(NetworkPictureMaker maker) { PictureMaker() = std::move(maker); }
+
 int WriteNetworkClipboard(CNetwork& network, CDaxlabDoc* document) {
     ClipboardStore* store = GetClipboardStore();
     if (!store) return 1;
-    return store->Put(GetNetworkClipFormat(), NetworkClipboardBytes(network, document)) ? 0 : 1;
+    if (!store->Put(GetNetworkClipFormat(), NetworkClipboardBytes(network, document))) return 1;
+    // The picture is a courtesy to other programs: the data is on the clipboard without it.
+    std::string svg;
+    std::vector<uint8_t> png;
+    if (PictureMaker() && PictureMaker()(network, svg, png)) store->AddPicture(svg, png);
+    return 0;
 }
 
 COpNetwork::~COpNetwork() = default;

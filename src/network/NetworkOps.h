@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ const std::string& GetNetworkClipFormat();
 // Puts the network's stored form (after the network type code) on the clipboard: 0 done,
 // 1 failed.
 int WriteNetworkClipboard(CNetwork& network, CDaxlabDoc* document);
+// Draws a network as an SVG text and a PNG picture for other programs; the windows supply
+// it, since pictures need the toolkit. False when no picture could be made.
+using NetworkPictureMaker = std::function<bool(CNetwork& network, std::string& svg, std::vector<uint8_t>& png)>;
+void SetNetworkPictureMaker(NetworkPictureMaker maker);
 // The bytes of that block.
 std::vector<uint8_t> NetworkClipboardBytes(CNetwork& network, CDaxlabDoc* document);
 

@@ -8,6 +8,7 @@
 #include "core/DaxlabApp.h"
 #include "core/DaxlabDoc.h"
 #include "core/NumberText.h"
+#include "core/ResourceClipboard.h"
 #include "datasets/DataSet.h"
 #include "network/Network.h"
 
@@ -70,7 +71,6 @@ int PerturbComponent(CNetwork& network, const std::string& component, const Pert
     auto group = std::make_unique<COpNamedGroup>(&network);
     group->SetNameID(4004);
     COpNamedGroup* calc = group.get();
-    if (COperation::Run(std::move(group)) != kOpDone) return kPerturbNotRecorded;
 
     const std::string chartName = network.GetName() + ".Perturb." + component;
     bool made = false;
@@ -85,12 +85,18 @@ int PerturbComponent(CNetwork& network, const std::string& component, const Pert
         std::string text;
         FormatWithPrefix(text, v, -3);
         for (size_t j = 0; j < results.size(); ++j) {
-            results[j]->SetName(results[j]->GetName() + "." + component + "=" + text);
+            // A second run over the same values would otherwise give two datasets one name.
+            results[j]->SetName(UniqueProjectName(*results[j], results[j]->GetName() + "." + component + "=" + text));
             if (j == 0 && chart) chart->AddLine(results[j]->GetID(), results[j]->HasPhase());
         }
         results.clear();
     }
     part->SetValue(old);
+    // Recorded once it holds what the steps made; steps that could not calculate leave none.
+    if (!calc->SubOperations().empty() && COperation::Run(std::move(group)) != kOpDone) {
+        if (CDaxlabDoc* doc = network.GetDocument()) doc->UpdateAllViews(nullptr, 0, nullptr);
+        return kPerturbNotRecorded;
+    }
     if (CDaxlabDoc* doc = network.GetDocument()) doc->UpdateAllViews(nullptr, 0, nullptr);
     return kPerturbDone;
 }

@@ -4,6 +4,8 @@
 
 #include "core/DaxlabApp.h"
 #include "network/Network.h"
+#include "platform/UserInterface.h"
+#include "resources/Strings.h"
 
 namespace {
 
@@ -143,7 +145,11 @@ int COpInsertCrossover::Perform() {
     int result = network->InsertStockCrossover(m_info.typeIndex == 1, m_info.alignment,
                                                m_info.orderIndex + 1, m_info.frequency,
                                                m_info.resistance);
-    if (result == kInsertRefused) return 1;
+    // A refusal says why and records nothing.
+    if (result != kInsertDone) {
+        ShowMessage(LoadString(result == kInsertNoTarget ? 7011 : 7012), UserInterface::kWarning);
+        return 1;
+    }
     network->UpdateDocument();
     return 0;
 }

@@ -21,6 +21,7 @@ public:
     void Serialize(CArchive& ar) override;
     int GetType() const override { return kPartDriver; }
     int GetSymbolLength() const override { return 28; }
+    void DrawSymbol(DrawContext& dc) const override;
     char GetNetlistLetter() const override { return 'D'; }
     void GetImpedance(CComplex& out, double f) const override;
     std::unique_ptr<ZpPassive> Duplicate() const override;

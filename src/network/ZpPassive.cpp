@@ -161,11 +161,6 @@ bool ZpPassive::HitTest(PartPoint p, int* code) const {
     return hit;
 }
 
-void ZpPassive::Draw(DrawContext& dc, const DrawRect& area) {
-    rect = GetSymbolRect();
-    DrawSelection(dc);
-}
-
 void ZpPassive::DrawSelection(DrawContext& dc) {
     if (!selected) return;
     CDrawObj::DrawSelection(dc);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "charts/DrawObj.h"
 #include "core/Complex.h"
@@ -47,6 +48,14 @@ public:
     void Draw(DrawContext& dc, const DrawRect& area) override;
     // The focus rectangle and a filled circle of radius 6 round each pin, while selected.
     void DrawSelection(DrawContext& dc) override;
+    // The symbol at the part's place and orientation, with the stock black pen.
+    virtual void DrawSymbol(DrawContext& dc) const {}
+    // The name and value texts around the bounding rectangle, in the current font.
+    void DrawLabels(DrawContext& dc) const;
+    // Grey circles round both pins of an unselected part.
+    void DrawPinCircles(DrawContext& dc) const;
+    // The value as the labels show it (empty for kinds without a value).
+    virtual std::string GetValueText() const { return std::string(); }
 
     virtual void GetImpedance(CComplex& out, double f) const;
     // What the solver stamps: 1 / impedance, finite for every value and frequency (a part
@@ -99,6 +108,13 @@ public:
     void CopyPartFrom(const ZpPassive& other);
 
 protected:
+    // A polyline through the points of a chain of offsets, turned and placed at the anchor.
+    void DrawChain(DrawContext& dc, const std::vector<PartPoint>& chain) const;
+    // A point of the orientation-0 symbol turned and placed at the anchor.
+    PartPoint Place(PartPoint p) const;
+    // The value text of the three passive kinds.
+    std::string FormatValueText() const;
+
     // The part's fields as a netlist line carries them.
     NetlistFields GetNetlistFields() const;
     // The corner offsets of the bounding rectangle at orientation 0.
@@ -121,6 +137,8 @@ protected:
 class ZpResistor : public ZpPassive {
     CALV_DECLARE_CLASS(ZpResistor)
 public:
+    void DrawSymbol(DrawContext& dc) const override;
+    std::string GetValueText() const override { return FormatValueText(); }
     int GetType() const override { return kPartResistor; }
     int GetSymbolLength() const override { return 49; }
     char GetNetlistLetter() const override { return 'R'; }
@@ -134,6 +152,8 @@ protected:
 class ZpCapacitor : public ZpPassive {
     CALV_DECLARE_CLASS(ZpCapacitor)
 public:
+    void DrawSymbol(DrawContext& dc) const override;
+    std::string GetValueText() const override { return FormatValueText(); }
     int GetType() const override { return kPartCapacitor; }
     int GetSymbolLength() const override { return 21; }
     char GetNetlistLetter() const override { return 'C'; }
@@ -148,6 +168,8 @@ protected:
 class ZpInductor : public ZpPassive {
     CALV_DECLARE_CLASS(ZpInductor)
 public:
+    void DrawSymbol(DrawContext& dc) const override;
+    std::string GetValueText() const override { return FormatValueText(); }
     int GetType() const override { return kPartInductor; }
     int GetSymbolLength() const override { return 70; }
     char GetNetlistLetter() const override { return 'L'; }
@@ -161,6 +183,7 @@ protected:
 class ZpGenerator : public ZpPassive {
     CALV_DECLARE_CLASS(ZpGenerator)
 public:
+    void DrawSymbol(DrawContext& dc) const override;
     ZpGenerator();
     int GetType() const override { return kPartGenerator; }
     int GetSymbolLength() const override { return 56; }

@@ -114,10 +114,20 @@ TEST_F(DesignTest, StockCrossoverRefusesBadOrdersAndValuesAndUndoes) {
     doc.OnEditUndo();
     EXPECT_EQ(net->WriteNetlist(), before);
 
+    // Refusals through the operation say why and record nothing.
+    const size_t undo = doc.GetUndoCount();
     info.resistance = 0;
     auto bad = std::make_unique<COpInsertCrossover>(net);
     bad->SetParameters(info);
     EXPECT_NE(COperation::Run(std::move(bad)), kOpDone);
+    ASSERT_FALSE(env.ui.messages.empty());
+    EXPECT_NE(env.ui.messages.back().find("resistance above 0"), std::string::npos);
+    info.resistance = 8;
+    auto nowhere = std::make_unique<COpInsertCrossover>(empty);
+    nowhere->SetParameters(info);
+    EXPECT_NE(COperation::Run(std::move(nowhere)), kOpDone);
+    EXPECT_NE(env.ui.messages.back().find("no parts"), std::string::npos);
+    EXPECT_EQ(doc.GetUndoCount(), undo);
 }
 
 TEST_F(DesignTest, ZobelAveragesAroundTheFrequencyAndRefusesNegativeCapacitors) {
@@ -235,8 +245,26 @@ TEST_F(DesignTest, CompensationIsWiredAcrossItsTargetAndUndoes) {
     doc.OnEditUndo();
     EXPECT_EQ(net->WriteNetlist(), before);
 
-    // A notch across the network's input needs its impedance result first.
+    // A notch across the network's input needs its impedance result first; through the
+    // operation the refusals say why and leave no step behind.
     EXPECT_EQ(net->InsertCompensation(0, true, 100, false), kInsertNoData);
+    const size_t undo = doc.GetUndoCount();
+    struct Refusal {
+        ZobelInfo info;
+        const char* says;
+    } refusals[] = {
+        {{1000, 0, 1, 0}, "no impedance to fit"},
+        {{1000, 12345, 0, 1}, "No driver part"},
+        {{0, static_cast<int32_t>(w->GetID()), 0, 1}, "above 0 Hz"},
+    };
+    for (const Refusal& r : refusals) {
+        auto refused = std::make_unique<COpAddCompensation>(net);
+        refused->SetParameters(r.info);
+        EXPECT_NE(COperation::Run(std::move(refused)), kOpDone) << r.says;
+        ASSERT_FALSE(env.ui.messages.empty());
+        EXPECT_NE(env.ui.messages.back().find(r.says), std::string::npos) << env.ui.messages.back();
+    }
+    EXPECT_EQ(doc.GetUndoCount(), undo);
     EXPECT_EQ(net->InsertCompensation(12345, false, 100, true), kInsertNoTarget);
     net->SetMakeImpedance(true);
     ASSERT_EQ(Calculate(*net), kCalcDone);
@@ -283,6 +311,8 @@ TEST_F(DesignTest, PerturbationStepsRenamesChartsAndRestores) {
     info.start = info.end = 4.7f;
     ASSERT_EQ(PerturbComponent(*net, "R1", info), kPerturbDone);
     EXPECT_NE(Result("N.Total Freq.R1=4.70 "), nullptr);
+    // Steps of one value keep apart, as the folder names copies elsewhere.
+    EXPECT_NE(Result("N.Total Freq.R1=4.70 .1"), nullptr);
     EXPECT_EQ(chart->GetSubChart()->GetLineCount(), 6);  // each step adds its line
 
     EXPECT_EQ(PerturbComponent(*net, "Nope", info), kPerturbNoPart);

@@ -104,7 +104,8 @@ TEST_F(PartsTest, GeometryOfPinsLabelsAndHits) {
     RecordingDrawContext dc;
     c.Draw(dc, {0, 0, 640, 480});
     EXPECT_EQ(c.rect, (PartRect{100, 86, 121, 114}));
-    EXPECT_TRUE(dc.records.empty());
+    EXPECT_TRUE(dc.Of(RecordingDrawContext::Op::Ellipse).empty());  // no selection marks
+    dc.records.clear();
     c.SetSelected(true);
     c.DrawSelection(dc);
     ASSERT_EQ(dc.Of(RecordingDrawContext::Op::Ellipse).size(), 2u);

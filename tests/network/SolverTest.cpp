@@ -127,10 +127,16 @@ TEST_F(CalculateTest, MissingDriversAndDataStopBeforeAnythingChanges) {
     ASSERT_EQ(env.ui.messages.size(), 1u);
     EXPECT_EQ(env.ui.messages[0], "To calculate frequency response, the network must have a driver.");
 
+    // An imported netlist's driver parts name no driver: the refusal says which one, and a
+    // refused calculation leaves no step on the undo list.
     CNetwork* unlinked = AddNetwork("Unlinked");
     AddDriverPart(*unlinked, nullptr, "D1", 1, 0);
+    const size_t undo = doc.GetUndoCount();
     EXPECT_EQ(Calculate(*unlinked), kCalcNoDriver);
-    EXPECT_EQ(env.ui.messages.size(), 1u);
+    ASSERT_EQ(env.ui.messages.size(), 2u);
+    EXPECT_NE(env.ui.messages[1].find("D1 is linked to no driver"), std::string::npos);
+    EXPECT_EQ(doc.GetUndoCount(), undo);
+    env.ui.messages.erase(env.ui.messages.begin() + 1);
 
     auto bare = std::make_unique<CDriver>();
     bare->SetName("Bare");
