@@ -7,6 +7,7 @@
 #include "charts/ChartFonts.h"
 #include "charts/FxFont.h"
 #include "core/DaxlabApp.h"
+#include "measure/ui/CalibrationCommands.h"
 #include "platform/ClipboardStore.h"
 #include "platform/EventQueue.h"
 #include "platform/Progress.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     SetApp(&app);
     RegisterAllModelClasses();
     RegisterShellClasses();
+    RegisterCalibrationCommands();
     app.LoadSettings(&settings);
     InstallChartFonts(app);
     SetAppFontMaker([](int index, DrawContext& dc) { return GetChartFont(index).GetFont(dc); });

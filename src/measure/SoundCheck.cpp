@@ -42,13 +42,12 @@ int CheckDuplex(SoundDevice& device) {
     }
     if (!found) return kVerdictNone;
     if (device.OpenInput(format, nullptr) != kSoundOk) return kVerdictNone;
-    int verdict = kVerdictFull;
-    if (device.QueryOutputFormat(format) != kSoundOk || device.OpenOutput(format, nullptr) != kSoundOk)
-        verdict = kVerdictNone;
+    // Only what this check opened is closed again.
+    const bool opened = device.QueryOutputFormat(format) == kSoundOk && device.OpenOutput(format, nullptr) == kSoundOk;
     device.ResetInput();
     device.CloseInput();
-    device.CloseOutput();
-    return verdict;
+    if (opened) device.CloseOutput();
+    return opened ? kVerdictFull : kVerdictNone;
 }
 
 SoundCheckResult RunSoundCheck(SoundDevice& device) {

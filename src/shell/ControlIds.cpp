@@ -8,7 +8,10 @@ constexpr const char* kProperty = "calvenorControlId";
 }
 
 void SetControlId(QWidget* widget, int id) {
-    if (widget) widget->setProperty(kProperty, id);
+    if (!widget) return;
+    widget->setProperty(kProperty, id);
+    // Tests and accessibility tools find controls by name.
+    if (widget->objectName().isEmpty()) widget->setObjectName(QString::number(id));
 }
 
 int GetControlId(const QWidget* widget) {

@@ -18,6 +18,7 @@
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
 #include "shell/ChildFrame.h"
+#include "shell/CommandHooks.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuBuilder.h"
 #include "shell/PropertyEditors.h"
@@ -120,7 +121,12 @@ bool CDaxlabView::OnCommand(uint32_t id) {
             if (!HasPendingMeasurement()) return false;
             StopMeasurement();
             return true;
-        default: return false;
+        default:
+            if (const ViewCommandHandler* handler = FindViewCommandHandler(id)) {
+                (*handler)(*this);
+                return true;
+            }
+            return false;
     }
 }
 
@@ -141,7 +147,9 @@ bool CDaxlabView::OnUpdateCommand(CmdUI& ui) {
             ui.Enable(true);
             return true;
         default:
-            return false;
+            if (!FindViewCommandHandler(ui.id)) return false;
+            ui.Enable(GetObject() != nullptr);
+            return true;
     }
 }
 

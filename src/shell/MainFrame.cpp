@@ -34,6 +34,7 @@
 #include "resources/Strings.h"
 #include "shell/AboutDlg.h"
 #include "shell/ChildFrame.h"
+#include "shell/CommandHooks.h"
 #include "shell/DaxlabView.h"
 #include "shell/LocationBar.h"
 #include "shell/MenuBuilder.h"
@@ -700,12 +701,16 @@ bool CMainFrame::AppCommand(uint32_t id) {
         dlg.exec();
         return true;
     }
+    if (const AppCommandHandler* handler = FindAppCommandHandler(id)) {
+        (*handler)();
+        return true;
+    }
     return false;
 }
 
 bool CMainFrame::AppUpdate(CmdUI& ui) {
     // No help file ships: the help commands stay disabled, About does not.
-    if (ui.id == kIdAppAbout) {
+    if (ui.id == kIdAppAbout || FindAppCommandHandler(ui.id)) {
         ui.Enable(true);
         return true;
     }
