@@ -1,5 +1,7 @@
 #include "measure/MMInputWave.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -74,13 +76,14 @@ int CMMInputWave::StartRecording(SoundCallback window) {
     return 0;
 }
 
-size_t CMMInputWave::FindSignalStart() const {
+size_t CMMInputWave::FindSignalStart(uint32_t* lead) const {
+    if (lead) *lead = 0;
     const int16_t* s = m_samples.data();
     const int64_t total = static_cast<int64_t>(m_samples.size());
     const int64_t channels = m_channels > 0 ? m_channels : 2;
     auto d = [&](int64_t i) -> int {
-        if (i < 2 || i >= total) return 0;
-        return std::abs(static_cast<int>(s[i]) - static_cast<int>(s[i - 2]));
+        if (i < channels || i >= total) return 0;
+        return std::abs(static_cast<int>(s[i]) - static_cast<int>(s[i - channels]));
     };
     double x = static_cast<double>(m_format.samplesPerSec) * static_cast<double>(channels);
     int64_t end = static_cast<int64_t>(0.2 * x);
@@ -90,31 +93,41 @@ size_t CMMInputWave::FindSignalStart() const {
     if (start > n) start = n - 1;
     if (start < 0) start = 0;
 
+    // The channel that gives time zero: the one asked for, else the one with the largest step.
+    const bool fixed = m_startChannel >= 0 && m_startChannel < channels;
     int64_t best = start;
     int largest = 0;
     for (int64_t i = start; i < end; ++i) {
+        if (fixed && i % channels != m_startChannel) continue;
         if (d(i) > largest) {
             largest = d(i);
             best = i;
         }
     }
-    int64_t i = start + (((start ^ best) & 1) ? 1 : 0);
-    int q = 5;
-    while (i < end && q < 25) {
-        q = d(i) >= 400 ? 0 : q + 1;
-        i += 2;
+    if (largest == 0) {
+        // Nothing but silence: the window's end.
+        int64_t i = end > 12 ? end - 8 : 0;
+        return static_cast<size_t>(channels * (i / channels));
     }
-    int run = 0;
-    while (i < end) {
-        if (d(i) <= 400) {
-            run = 0;
-        } else if (++run > 4) {
-            break;
-        }
-        i += 2;
-    }
-    i = i > 12 ? i - 8 : 0;
-    return static_cast<size_t>(2 * (i / 2));
+    // The onset is the first step of a quarter of the largest: the signal's own first sample
+    // when nothing rounds it, a converter's ringing ahead of it stays well below.
+    const int threshold = std::max(1, largest / 4);
+    int64_t i = start + ((best - start) % channels);
+    while (i < best && d(i) < threshold) i += channels;
+    const int64_t onset = i / channels;
+    // Four frames ahead of the onset are time zero; a millisecond more is kept before it, so
+    // that a converter's ringing ahead of the onset is recorded and a gate can take it in.
+    const int64_t want = kOnsetLeadFrames + static_cast<int64_t>(std::ceil(0.001 * m_format.samplesPerSec));
+    const int64_t first = std::max<int64_t>(0, onset - want);
+    if (lead) *lead = static_cast<uint32_t>(std::max<int64_t>(0, onset - kOnsetLeadFrames - first));
+    return static_cast<size_t>(first * channels);
+}
+
+uint32_t CMMInputWave::GetLead(int search) {
+    if (!search || m_samples.empty()) return 0;
+    uint32_t lead = 0;
+    FindSignalStart(&lead);
+    return lead;
 }
 
 const int16_t* CMMInputWave::GetData(int search) {

@@ -19,12 +19,21 @@ public:
 
     int32_t GetChannels() const { return m_channels; }
     uint16_t GetKind() const { return m_kind; }
-    // The interleaved sample index where the signal starts.
-    size_t FindSignalStart() const;
+    // The interleaved sample index where the recording's time data begin: shortly before the
+    // signal's onset on the start channel. `lead`, when given, receives the frames kept
+    // before time zero.
+    size_t FindSignalStart(uint32_t* lead = nullptr) const;
+    uint32_t GetLead(int search) override;
+    // The channel whose onset is time zero (a measurement's reference); -1: the channel
+    // with the largest step.
+    void SetStartChannel(int channel) { m_startChannel = channel; }
+    // Time zero lies this many frames ahead of the onset.
+    static constexpr int kOnsetLeadFrames = 4;
     // Direct access for the device and for tests.
     std::vector<int16_t>& Buffer() { return m_samples; }
 
 private:
     int32_t m_channels = 2;
     uint16_t m_kind = 0;
+    int m_startChannel = -1;
 };

@@ -417,10 +417,12 @@ int CMMWave::ToDataSets(CDataSet* left, CDataSet* right, int search) {
     size_t offset = static_cast<size_t>(p - m_samples.data());
     size_t available = (m_samples.size() - offset) / channels;
     if (n > available) n = static_cast<uint32_t>(available);
+    const float step = 1000.0f / static_cast<float>(m_format.samplesPerSec);
+    const uint32_t lead = search ? GetLead(search) : 0;
     for (CDataSet* d : {left, right}) {
         if (!d) continue;
-        d->SetXStart(0.0f);
-        d->SetXStep(1000.0f / static_cast<float>(m_format.samplesPerSec));
+        d->SetXStart(-step * static_cast<float>(lead));
+        d->SetXStep(step);
         d->SetDomain(DatasetDomain::Time);
         d->SetMode(AmplitudeMode::Volts);
         d->SetPointCounts(static_cast<int>(n), 0);

@@ -39,6 +39,8 @@ public:
     virtual int Generate();
     virtual const int16_t* GetData(int search);
     virtual uint32_t GetCount(int search);
+    // The frames of GetData(search) that lie before the signal's time zero.
+    virtual uint32_t GetLead(int) { return 0; }
     virtual int SetFormat(uint16_t channels, float level, float seconds, int32_t rate);
 
     // Plays the wave `loops` times; failures are shown to the user. `window` receives the

@@ -1,6 +1,8 @@
 #include "measure/PlayRecordOps.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/DaxlabApp.h"
 #include "core/DaxlabDoc.h"
@@ -9,6 +11,7 @@
 #include "core/Progress.h"
 #include "datasets/AnalysisOps.h"
 #include "datasets/DataSet.h"
+#include "datasets/Fft.h"
 #include "datasets/FftWindow.h"
 #include "datasets/InPlaceOps.h"
 #include "datasets/MlsTaps.h"
@@ -41,6 +44,93 @@ void FoldRecordingTail(CDataSet* ds, int period) {
         a[k - n] = SaturatingCast<int32_t>(static_cast<double>(a[k - n]) + a[k]);
     }
 }
+
+// The points to move from the end of one period of a periodic response to its front, so that
+// the transform's padding (a period of 2^n - 1 points fills 2^n) falls where the response has
+// died away in every one of `periods` of `length` points: a converter rings ahead of the
+// onset, and what rings there wraps to the period's end.
+int QuietTurn(std::initializer_list<const CDataSet*> periods, int length) {
+    if (length < 2) return 0;
+    const size_t n = static_cast<size_t>(length);
+    std::vector<double> envelope(n, 0.0);
+    for (const CDataSet* d : periods) {
+        if (!d || d->GetCount() != length) continue;
+        const std::vector<int32_t>& a = d->Amplitudes();
+        double peak = 0;
+        for (int32_t v : a) peak = std::max(peak, std::fabs(static_cast<double>(v)));
+        if (!(peak > 0)) continue;
+        for (size_t i = 0; i < n; ++i) envelope[i] += std::fabs(static_cast<double>(a[i])) / peak;
+    }
+    // The cut lies between points c - 1 and c; it is judged by the points on both sides.
+    const size_t half = std::min<size_t>(8, n / 2);
+    double sum = 0;
+    for (size_t k = 0; k < 2 * half; ++k) sum += envelope[(n - half + k) % n];
+    double least = sum;
+    size_t cut = 0;
+    for (size_t c = 1; c < n; ++c) {
+        sum += envelope[(c + half - 1) % n] - envelope[(c + n - half - 1) % n];
+        if (sum < least) {
+            least = sum;
+            cut = c;
+        }
+    }
+    return static_cast<int>((n - cut) % n);
+}
+
+// The spectrum of one whole period of a periodic response, equal to the period's own
+// transform on the padded grid: the period is turned by `Turn` points before the transform
+// and the phase turned back after it, so the result keeps the period's time zero.
+class COpPeriodFft : public COpCalcFft {
+public:
+    using COpCalcFft::COpCalcFft;
+    int Calculate(CDataSet& result) override {
+        const CDataSet* source = GetTargetDataSet();
+        if (!source || Turn <= 0 || Turn >= source->GetCount()) return COpCalcFft::Calculate(result);
+        const int n = source->GetCount();
+        CDataSet turned;
+        turned.CopyHeader(*source);
+        turned.SetPointCounts(n, 0);
+        for (int i = 0; i < n; ++i) turned.SetRawAmplitude(i, source->GetRawAmplitude((i + n - Turn) % n));
+        result.SetDescription(
+            CFormat("The FFT of %s from %d to %d using window %d.", source->GetName().c_str(), 0, n - 1, Window));
+        CProgressGuard progress(kStrRecording, 100);
+        if (ComputeFft(result, turned, 0, n, Window) != 0) return 1;
+        const int size = 2 * result.GetCount();
+        if (size <= 0 || result.GetPhaseCount() < result.GetCount()) return 0;
+        for (int i = 0; i < result.GetCount(); ++i) {
+            // The bin's phase advance over Turn points, in thousandths of a degree.
+            const int64_t k = i + 1;
+            const double turn = 360000.0 * static_cast<double>((k * Turn) % size) / size;
+            double phase = result.GetRawPhase(i) + turn;
+            if (phase > 180000.0) phase -= 360000.0;
+            result.SetRawPhase(i, SaturatingRound<int32_t>(phase));
+        }
+        return 0;
+    }
+    int Turn = 0;
+};
+
+// Sets a dataset's description, undoably.
+class COpDescribe : public COperation {
+public:
+    COpDescribe(CDataSet* target, std::string text) : COperation(target), m_new(std::move(text)) {}
+    uint32_t GetNameID() const override { return 4006; }
+    int Do() override {
+        CDataSet* d = AsDataSet(GetTarget());
+        if (!d) return kOpFailed;
+        m_old = d->GetDescription();
+        d->SetDescription(m_new);
+        return kOpDone;
+    }
+    int Redo() override { return Do(); }
+    int Undo() override {
+        if (CDataSet* d = AsDataSet(GetTarget())) d->SetDescription(m_old);
+        return kOpDone;
+    }
+
+private:
+    std::string m_new, m_old;
+};
 
 }  // namespace
 
@@ -198,6 +288,12 @@ int COpPlayRecord::ProcessRecording() {
     CDataSet* data = GetResult(kSlotDataInput);
     CDataSet* reference = GetResult(kSlotReferenceInput);
     const bool search = !(mls && !g->mlsCorrelation);
+    // Time zero is the reference's onset wherever a reference is recorded, so that the
+    // data's delay behind it is kept, however loud either input is.
+    const int zero = Settings.referenceChannel == 0 || Settings.referenceChannel == 1 ? Settings.referenceChannel
+                     : Settings.dataChannel == 0 || Settings.dataChannel == 1   ? Settings.dataChannel
+                                                                                : -1;
+    record->SetStartChannel(zero);
     if (Settings.dataChannel == 0)
         g->WaveToDataSets(1, data, reference, search);
     else
@@ -255,13 +351,14 @@ int COpPlayRecord::ProcessRecording() {
         }
         // A transform that cannot run leaves its spectrum empty: time data is never
         // passed on as a spectrum.
-        auto spectrum = [this](CDataSet* source, int s, int e) -> uint32_t {
+        auto spectrum = [this](CDataSet* source, int s, int e, int turn) -> uint32_t {
             int rs, re;
             if (!source || !ResultRange(s, e, source->GetCount(), rs, re)) return 0;
-            auto fft = std::make_unique<COpCalcFft>(source);
+            auto fft = std::make_unique<COpPeriodFft>(source);
             fft->StartIndex = s;
             fft->EndIndex = e;
             fft->Window = kWindowNone;
+            fft->Turn = rs == 0 && re == source->GetCount() ? turn : 0;
             COpCalcFft* raw = fft.get();
             uint32_t id = 0;
             bool keep = Settings.continuous == 0;
@@ -272,10 +369,26 @@ int COpPlayRecord::ProcessRecording() {
             }
             return id;
         };
-        ResultIds[kSlotDataSpectrum] = spectrum(data, start, end);
+        // Whole correlated periods are transformed as periods; the recorded pair is turned
+        // alike, a stored reference by its own quiet point.
+        const bool periodic = mls && g->mlsCorrelation;
+        const int period = g->mlsLength - 1;
+        const int turn = periodic ? QuietTurn({data, m_referenceIsAmplifier ? nullptr : fftReference}, period) : 0;
+        ResultIds[kSlotDataSpectrum] = spectrum(data, start, end, turn);
         StepProgress();
-        ResultIds[kSlotReferenceSpectrum] = fftReference ? spectrum(fftReference, 0, end - start) : 0;
-        if (fftReference) StepProgress();
+        if (fftReference) {
+            // The reference's range starts at the same time as the data's.
+            int rs = 0;
+            if (data && (start != 0 || end != 0)) rs = std::max(0, fftReference->IndexOf(data->GetX(start)));
+            const int refTurn = !m_referenceIsAmplifier ? turn
+                                : periodic ? QuietTurn({fftReference}, fftReference->GetCount())
+                                           : 0;
+            ResultIds[kSlotReferenceSpectrum] =
+                spectrum(fftReference, rs, start != 0 || end != 0 ? rs + end - start : 0, refTurn);
+            StepProgress();
+        } else {
+            ResultIds[kSlotReferenceSpectrum] = 0;
+        }
 
         CDataSet* dataSpectrum = GetResult(kSlotDataSpectrum);
         CDataSet* refSpectrum = GetResult(kSlotReferenceSpectrum);
@@ -413,10 +526,13 @@ void COpMeasure::DescribeResult(uint32_t titleId, CNamed* source, CDataSet* data
     if (m_document) {
         if (auto* g = dynamic_cast<CGenerator*>(m_document->GetMeasurementGenerator())) {
             length = g->mlsLength;
-            rate = g->sampleRate;
+            // The rate the card played at, which a rate it does not offer is not.
+            const CMMWave* played = g->GetOutputWave();
+            rate = played && played->GetFormat().samplesPerSec ? static_cast<int32_t>(played->GetFormat().samplesPerSec)
+                                                              : g->sampleRate;
         }
     }
-    // The text of string 6119.
-    dataset->SetDescription(CFormat("%s %s size %d at %d/s", title.c_str(), source ? source->GetName().c_str() : "",
-                                    length, rate));
+    // The text of string 6119, set within the operation so that Undo and Redo keep it.
+    RunStep(std::make_unique<COpDescribe>(dataset, CFormat("%s %s size %d at %d/s", title.c_str(),
+                                                           source ? source->GetName().c_str() : "", length, rate)));
 }

@@ -91,7 +91,7 @@ void CMMPulseWave::Compute(std::vector<int16_t>& out, double r, double a) {
 }
 
 void CMMNoiseWave::Compute(std::vector<int16_t>& out, double r, double a) {
-    std::vector<double> v = MakeShapedNoise(out.size(), m_requestedRate, a, m_start, m_end, m_bandLimited != 0,
+    std::vector<double> v = MakeShapedNoise(out.size(), static_cast<int32_t>(r), a, m_start, m_end, m_bandLimited != 0,
                                             m_white != 0);
     if (v.size() != out.size()) {
         out.clear();
@@ -175,17 +175,13 @@ void CMMMlsWave::Compute(std::vector<int16_t>& out, double, double) {
 }
 
 void CMMSawtoothWave::Compute(std::vector<int16_t>& out, double r, double a) {
-    double s = m_frequency / (2 * r), y = 0;
-    for (auto& v : out) {
-        v = QuantizeSample(a * y);
-        y += s;
-        if (y >= 1) {
-            y = 2 - y;
-            s = -s;
-        } else if (y <= 0) {
-            y = -y;
-            s = -s;
-        }
+    // Rises from 0 to the amplitude over one period and falls back at once; the phase is
+    // taken from the sample index so that long signals keep their frequency.
+    const double cycles = m_frequency / r;
+    for (size_t i = 0; i < out.size(); ++i) {
+        double y = static_cast<double>(i) * cycles;
+        y -= std::floor(y);
+        out[i] = QuantizeSample(a * y);
     }
 }
 

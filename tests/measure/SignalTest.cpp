@@ -2,7 +2,10 @@
 // record buffer's start-of-signal search and conversion.
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <set>
+
+#include "datasets/Fft.h"
 
 #include "MeasureFixture.h"
 #include "measure/MMInputWave.h"
@@ -36,7 +39,7 @@ TEST_F(MeasureTest, FirstSamplesOfTheSignals) {
     cases.push_back({"negative repeating pulse", std::make_unique<CMMPulseWave>(44100, 0.01f, 1000.0f, 0.0f, 1, 1),
                      {{0, -32767}, {1, 0}, {44, 0}, {45, -32767}}});
     cases.push_back({"sawtooth 1 kHz", std::make_unique<CMMSawtoothWave>(44100, 0.01f, 1000.0f),
-                     {{0, 0}, {88, 32693}, {176, 149}}});
+                     {{0, 0}, {22, 16346}, {44, 32693}, {45, 669}, {88, 32618}, {89, 594}}});
     cases.push_back({"sweep starts at 0", std::make_unique<CMMSweepWave>(44100, 0.01f, 20.0f, 20000.0f, 10, 1, 1),
                      {{0, 0}}});
     cases.push_back({"tones with every level 0", std::make_unique<CMMTonesWave>(44100, 0.01f, on, freqs, silent),
@@ -120,36 +123,60 @@ TEST_F(MeasureTest, RateIsCappedToTheDeviceAndLeadInAndVolumeFollowTheirLaws) {
     EXPECT_EQ(card.CallCount(SimCall::kOpenOutput), 2);
 }
 
-// A stereo record buffer with the signal's onset at `frame` on `channel` (steps of 1000).
-std::unique_ptr<CMMInputWave> Recording(float seconds, int onsetFrame, int channel) {
-    auto w = std::make_unique<CMMInputWave>(44100, seconds, 2, 3);
-    EXPECT_EQ(w->Generate(), 0);
-    std::vector<int16_t>& b = w->Buffer();
+void AddOnset(CMMInputWave& w, int onsetFrame, int channel, int16_t level) {
+    std::vector<int16_t>& b = w.Buffer();
     if (onsetFrame >= 0)
         for (size_t f = static_cast<size_t>(onsetFrame); 2 * f + 1 < b.size(); ++f)
-            b[2 * f + channel] = static_cast<int16_t>((f % 2) ? 1000 : -1000);
+            b[2 * f + channel] = static_cast<int16_t>((f % 2) ? level : -level);
+}
+
+// A stereo record buffer with the signal's onset at `frame` on `channel` (steps of `level`).
+std::unique_ptr<CMMInputWave> Recording(float seconds, int onsetFrame, int channel, int16_t level = 1000) {
+    auto w = std::make_unique<CMMInputWave>(44100, seconds, 2, 3);
+    EXPECT_EQ(w->Generate(), 0);
+    AddOnset(*w, onsetFrame, channel, level);
     return w;
 }
 
 TEST_F(MeasureTest, StartOfSignalSearch) {
+    // The time data begin 4 frames and a millisecond (45 frames at 44100/s) before the onset.
+    constexpr int kBefore = 4 + 45;
     struct Case {
         const char* what;
         int onset, channel;
         size_t expectedFrame;
+        uint32_t lead;
     };
     const Case cases[] = {
-        {"onset on the left", 5000, 0, 5000},
-        {"onset on the right", 6001, 1, 6001},
-        {"silent: the window end less eight samples", -1, 0, (17640 - 8) / 2},
+        {"onset on the left", 5000, 0, 5000 - kBefore, 45},
+        {"onset on the right", 6001, 1, 6001 - kBefore, 45},
+        {"silent: the window end less eight samples", -1, 0, (17640 - 8) / 2, 0},
     };
     for (const Case& c : cases) {
         auto w = Recording(1.2f, c.onset, c.channel);
         const int16_t* start = w->GetData(1);
         EXPECT_EQ(static_cast<size_t>(start - w->GetData(0)) / 2, c.expectedFrame) << c.what;
+        EXPECT_EQ(w->GetLead(1), c.lead) << c.what;
+        EXPECT_EQ(w->GetLead(0), 0u) << c.what;
         // 52920 frames of duration in 61740: the conversion stops at the buffer's end.
         EXPECT_EQ(w->GetCount(1), std::min<uint32_t>(52920, 61740 - static_cast<uint32_t>(c.expectedFrame))) << c.what;
     }
     EXPECT_EQ(Recording(1.2f, 5000, 0)->GetCount(0), 52920u);
+
+    // A louder data input 37 frames ahead of the reference: the reference's onset is time
+    // zero when it is the start channel, the louder one's otherwise.
+    for (int startChannel : {-1, 1}) {
+        auto w = Recording(1.2f, 5000, 0, 1100);
+        AddOnset(*w, 5037, 1, 1000);
+        w->SetStartChannel(startChannel);
+        const size_t expected = (startChannel == 1 ? 5037 : 5000) - kBefore;
+        EXPECT_EQ(static_cast<size_t>(w->GetData(1) - w->GetData(0)) / 2, expected) << startChannel;
+        // The time axis puts the start channel's onset 4 frames after time zero.
+        CDataSet left, right;
+        w->ToDataSets(&left, &right, 1);
+        const int reference = static_cast<int>(5037 - expected);
+        EXPECT_NEAR(right.GetX(reference), (startChannel == 1 ? 4 : 41) * 1000.0 / 44100, 1e-6) << startChannel;
+    }
 }
 
 TEST_F(MeasureTest, ConversionToDataSets) {
@@ -174,6 +201,101 @@ TEST_F(MeasureTest, ConversionToDataSets) {
     mono.ToDataSets(nullptr, &b, 0);
     EXPECT_EQ(a.Amplitudes(), b.Amplitudes());
     EXPECT_EQ(a.GetCount(), 440);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The amplitude of the samples' component at `hz`, Hann-windowed.
+double ToneAmplitude(const std::vector<int16_t>& s, double rate, double hz) {
+    const double n = static_cast<double>(s.size());
+    std::complex<double> sum = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * kPi * i / n);
+        sum += w * s[i] * std::polar(1.0, -2 * kPi * hz * i / rate);
+    }
+    return 4 * std::abs(sum) / n;
+}
+
+// The frequency of the strongest component above `above` Hz.
+double StrongestFrequency(const std::vector<int16_t>& s, double rate, double above) {
+    const int size = FftSizeFor(static_cast<int64_t>(4 * s.size()));
+    std::vector<double> re(static_cast<size_t>(size), 0.0), im(static_cast<size_t>(size), 0.0);
+    for (size_t i = 0; i < s.size(); ++i) re[i] = s[i] * (0.5 - 0.5 * std::cos(2 * kPi * i / s.size()));
+    Fft(re.data(), im.data(), size, 1);
+    int best = static_cast<int>(above * size / rate) + 1;
+    for (int k = best; k < size / 2; ++k)
+        if (std::hypot(re[k], im[k]) > std::hypot(re[best], im[best])) best = k;
+    return rate * best / size;
+}
+
+TEST_F(MeasureTest, SawtoothPlaysItsFrequencyWithHarmonicsFallingAsOneOverN) {
+    for (int32_t rate : {22050, 44100}) {
+        for (float hz : {1000.0f, 440.0f}) {
+            SCOPED_TRACE(testing::Message() << hz << " Hz at " << rate);
+            CMMSawtoothWave saw(rate, 1.0f, hz);
+            std::vector<int16_t> s = Samples(saw);
+            ASSERT_EQ(s.size(), static_cast<size_t>(rate));
+            EXPECT_NEAR(StrongestFrequency(s, rate, 5.0), hz, 0.5);
+            const double first = ToneAmplitude(s, rate, hz);
+            EXPECT_NEAR(first, 32767 / kPi, 32767 / kPi * 0.01);
+            EXPECT_NEAR(ToneAmplitude(s, rate, 2 * hz) / first, 0.5, 0.01);
+            // From 0 to the amplitude: the mean is half of it.
+            double mean = 0;
+            for (int16_t v : s) mean += v;
+            EXPECT_NEAR(mean / s.size(), 32767 / 2.0, 200);
+        }
+    }
+}
+
+// The density's slope in dB per octave from 50 Hz to 10 kHz: Welch averages of Hann-windowed
+// segments, summed in octave bands and fitted by a straight line.
+double DensitySlope(const std::vector<int16_t>& s, double rate) {
+    const int size = 4096;
+    std::vector<double> density(size / 2, 0.0);
+    for (size_t at = 0; at + size <= s.size(); at += size / 2) {
+        std::vector<double> re(size), im(size, 0.0);
+        for (int i = 0; i < size; ++i) re[i] = s[at + i] * (0.5 - 0.5 * std::cos(2 * kPi * i / size));
+        Fft(re.data(), im.data(), size, 1);
+        for (int k = 0; k < size / 2; ++k) density[k] += re[k] * re[k] + im[k] * im[k];
+    }
+    std::vector<double> x, y;
+    for (double centre = 50 * std::sqrt(2.0); centre * std::sqrt(2.0) <= 10001; centre *= 2) {
+        double sum = 0;
+        int bins = 0;
+        for (int k = 1; k < size / 2; ++k) {
+            const double f = rate * k / size;
+            if (f < centre / std::sqrt(2.0) || f >= centre * std::sqrt(2.0)) continue;
+            sum += density[k];
+            ++bins;
+        }
+        x.push_back(std::log2(centre));
+        y.push_back(10 * std::log10(sum / bins));
+    }
+    const double n = static_cast<double>(x.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sx += x[i];
+        sy += y[i];
+        sxx += x[i] * x[i];
+        sxy += x[i] * y[i];
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+TEST_F(MeasureTest, PinkNoiseFallsThreeDecibelsPerOctave) {
+    for (int32_t rate : {22050, 44100}) {
+        for (int32_t white : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (white ? "white" : "pink") << " at " << rate);
+            CMMNoiseWave noise(rate, 4.0f, 20.0f, 10000.0f, 0, white);
+            std::vector<int16_t> s = Samples(noise);
+            ASSERT_EQ(s.size(), static_cast<size_t>(4 * rate));
+            EXPECT_NEAR(DensitySlope(s, rate), white ? 0.0 : -3.0, 0.3);
+        }
+    }
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ TEST_F(MeasureTest, ResistorMeasuresAsFlatFreeAirImpedanceAtAnyLatency) {
         EXPECT_EQ(driver->FreeAirId, savedId);
         EXPECT_EQ(env.app->GetAppBusyFlag(), 0);
     }
-    EXPECT_EQ(DataSetNamed("Woofer.Free Air")->GetDescription().rfind("Impedance in Free Air Woofer size 2048 at 44100/s", 0), 0u);
+    const std::string description = DataSetNamed("Woofer.Free Air")->GetDescription();
+    EXPECT_EQ(description, "Impedance in Free Air Woofer size 2048 at 44100/s");
 
     // One Undo takes the last run back; the first Undo of all three removes the dataset.
     doc->OnEditUndo();
@@ -65,7 +66,19 @@ TEST_F(MeasureTest, ResistorMeasuresAsFlatFreeAirImpedanceAtAnyLatency) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetID(), savedId);
     ExpectFlat(*again, 6.8, 0.005, 0.5);
+    EXPECT_EQ(again->GetDescription(), description);
     EXPECT_EQ(card.RecordingsRendered(), recordings);
+    // The later runs come back alike.
+    doc->OnEditRedo();
+    doc->OnEditRedo();
+    EXPECT_EQ(DataSetNamed("Woofer.Free Air")->GetDescription(), description);
+
+    // A rate the card does not offer is measured, and described, at the one it does.
+    m.sampleRate = 48000;
+    SetMeasure(m);
+    ASSERT_TRUE(Measure(std::make_unique<COpMsrFreeAir>(driver, runner->Window())));
+    EXPECT_EQ(DataSetNamed("Woofer.Free Air")->GetDescription(), "Impedance in Free Air Woofer size 2048 at 44100/s");
+    EXPECT_FLOAT_EQ(DataSetNamed("Woofer.Free Air")->GetXStep(), 44100.0f / 2048);
 }
 
 }  // namespace
