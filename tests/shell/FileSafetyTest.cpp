@@ -178,8 +178,8 @@ TEST_F(FileSafetyTest, SaveAndEveryExportReplaceWholeOrNotAtAll) {
     }
 }
 
-// Things that are not regular files are refused at once, with the import message, and
-// nothing joins the project. A pipe would block a plain open; a device would read forever.
+// Things that are not regular files, and files that hold nothing readable, are refused at
+// once with the import message, and nothing joins the project. A pipe would block a plain open; a device would read forever.
 TEST_F(FileSafetyTest, ImportRefusesWhatIsNoRegularFile) {
     CDaxlabDoc* doc = Project();
     CFolder& root = doc->GetRootFolder();
@@ -192,7 +192,14 @@ TEST_F(FileSafetyTest, ImportRefusesWhatIsNoRegularFile) {
         const char* name;
         std::string path;
     };
-    const std::vector<Source> sources = {{"fifo", fifo}, {"device", "/dev/zero"}, {"directory", folder}};
+    const std::string empty = TempPath("empty.frd");
+    WriteAll(empty, "");
+    const std::string binary = TempPath("binary.zma");
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
+    WriteAll(binary, noise);
+    const std::vector<Source> sources = {{"fifo", fifo},   {"device", "/dev/zero"}, {"directory", folder},
+                                         {"empty", empty}, {"binary", binary}};
     // The filter entries: All Files, then the netlist, the three dataset kinds and waves.
     for (const Source& s : sources) {
         for (int filter : {-1, 0, 1, 2, 4, 3}) {
