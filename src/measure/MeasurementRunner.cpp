@@ -2,7 +2,10 @@
 
 #include "core/DaxlabApp.h"
 #include "core/DaxlabDoc.h"
+#include "measure/Generator.h"
+#include "measure/MMInputWave.h"
 #include "platform/EventQueue.h"
+#include "platform/UserInterface.h"
 
 CMeasurementRunner::CMeasurementRunner(CDaxlabDoc* document)
     : m_document(document), m_self(std::make_shared<CMeasurementRunner*>(this)) {}
@@ -63,6 +66,17 @@ void CMeasurementRunner::OnSoundEvent(const SoundEvent& event) {
     // The output running out changes nothing.
     if (event.direction != SoundDirection::kInput || !m_pending) return;
     COpPlayRecord* op = m_pending;
+    // A recording that stopped short (the device failed after it started) holds silence
+    // where the response should be: it is a failed read, never measured.
+    CGenerator* g = op->GetGenerator();
+    CMMInputWave* record = g ? g->GetRecordWave() : nullptr;
+    if (record && event.bytesRecorded < record->Buffer().size() * sizeof(int16_t)) {
+        op->Stop();
+        Forget();
+        if (CDaxlabApp* app = GetApp()) app->SetAppBusyFlag(0);
+        ShowMessage(SoundErrorText(SoundError::kInputRead), UserInterface::kWarning);
+        return;
+    }
     op->OnRecordingDone();
     // Another pass (continuous or stepped) keeps the operation pending and busy.
     if (m_pending == op && op->Settings.recording == 1) return;

@@ -64,6 +64,16 @@ protected:
         return runner->RunUntilIdle();
     }
 
+    // A 10 ohm reference with no series resistance, on the card and in the settings alike.
+    void KnownJig() {
+        MeasureSettings m = Measure();
+        m.referenceResistor = 10.0f;
+        m.seriesResistance = 0.0f;
+        m.inputResistance = 1e9f;
+        SetMeasure(m);
+        card.rig.referenceResistor = 10.0;
+    }
+
     // Puts a resistor of `ohms` on the jig.
     void Resistor(double ohms) {
         card.rig.wiring = SimRig::kJig;

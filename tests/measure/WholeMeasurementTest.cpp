@@ -28,12 +28,7 @@ void ExpectFlat(const CDataSet& z, double ohms, double tolerance, double degrees
 }
 
 TEST_F(MeasureTest, ResistorMeasuresAsFlatFreeAirImpedanceAtAnyLatency) {
-    MeasureSettings m = Measure();
-    m.referenceResistor = 10.0f;
-    m.seriesResistance = 0.0f;
-    m.inputResistance = 1e9f;
-    SetMeasure(m);
-    card.rig.referenceResistor = 10.0;
+    KnownJig();
     Resistor(6.8);
     CDriver* driver = Add<CDriver>("Woofer");
 

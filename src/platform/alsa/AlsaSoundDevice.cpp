@@ -255,7 +255,8 @@ void AlsaSoundDevice::RecordLoop(uint64_t session) {
         }
         at += static_cast<uint32_t>(n) * align;
     }
-    if (!m_stopIn && at >= m_inBytes) PostCompletion(SoundDirection::kInput, session, at);
+    // A read that failed part way completes short, and the owner reports the failure.
+    if (!m_stopIn) PostCompletion(SoundDirection::kInput, session, at);
 }
 
 void AlsaSoundDevice::StopInputThread() {

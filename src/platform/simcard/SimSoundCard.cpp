@@ -160,14 +160,23 @@ int SimSoundCard::DoPrepareOutput(const uint8_t* data, uint32_t bytes) {
     return kSoundOk;
 }
 
+void SimSoundCard::ClearFaults() {
+    for (uint32_t c = 0; c < static_cast<uint32_t>(SimCall::kCount); ++c) m_fail[c] = m_failAlways[c] = false;
+    holdInput = errorAfterStart = duplicateCompletions = holdOutput = false;
+    recordedPart = 1.0;
+    inputClockRatio = 1.0;
+}
+
 int SimSoundCard::DoWriteOutput(uint32_t loops, uint64_t session) {
     if (Fails(SimCall::kWriteOutput)) return kSoundDeviceError;
     m_outLoops = loops;
     m_playing = true;
+    if (holdOutput) return kSoundOk;
     // The buffer completes at once in virtual time.
     uint64_t bytes = static_cast<uint64_t>(m_outBytes) * loops;
-    PostCompletion(SoundDirection::kOutput, session,
-                   static_cast<uint32_t>(std::min<uint64_t>(bytes, 0xFFFFFFFFu)));
+    const auto played = static_cast<uint32_t>(std::min<uint64_t>(bytes, 0xFFFFFFFFu));
+    PostCompletion(SoundDirection::kOutput, session, played);
+    if (duplicateCompletions) PostCompletion(SoundDirection::kOutput, session, played);
     return kSoundOk;
 }
 
@@ -226,6 +235,13 @@ void SimSoundCard::Render(uint64_t session) {
     const size_t frames = m_inBytes / (2u * channels);
     const double rate = m_inFormat.samplesPerSec;
     ++m_rendered;
+    if (errorAfterStart) {
+        m_recording = false;
+        PostCompletion(SoundDirection::kInput, session, 0);
+        return;
+    }
+    // A recording that stops short fills only the start of the buffer.
+    const size_t filled = std::min(frames, static_cast<size_t>(std::max(0.0, recordedPart) * frames));
 
     // The source: the played output as seen by the input, in full-scale units.
     std::vector<double> source(frames, 0.0);
@@ -235,13 +251,21 @@ void SimSoundCard::Render(uint64_t session) {
         const size_t total = outFrames * m_outLoops;
         size_t pick = outChannels == 2 && rig.sourceChannel == 1 ? 1 : 0;
         double volume = (rig.sourceChannel == 1 ? m_rightVolume : m_leftVolume) / 65535.0;
-        for (size_t k = 0; k < frames; ++k) {
-            int64_t t = static_cast<int64_t>(k) - latencyFrames;
-            if (t < 0 || static_cast<size_t>(t) >= total) continue;
-            size_t at = (static_cast<size_t>(t) % outFrames) * outChannels + pick;
+        auto played = [&](size_t t) {
+            size_t at = (t % outFrames) * outChannels + pick;
             int16_t s;
             std::memcpy(&s, m_outData + 2 * at, 2);
-            double x = s / 32768.0 * volume;
+            return s / 32768.0 * volume;
+        };
+        for (size_t k = 0; k < frames; ++k) {
+            // The output's time of this input frame, between two output frames when the
+            // clocks differ.
+            double t = (static_cast<double>(k) - latencyFrames) / inputClockRatio;
+            if (t < 0 || t >= static_cast<double>(total)) continue;
+            const auto t0 = static_cast<size_t>(t);
+            const double frac = t - static_cast<double>(t0);
+            double x = played(t0);
+            if (frac > 0 && t0 + 1 < total) x += frac * (played(t0 + 1) - x);
             source[k] = x + a2 * x * x + a3 * x * x * x;
         }
     }
@@ -287,7 +311,7 @@ void SimSoundCard::Render(uint64_t session) {
         return SaturatingRound<int16_t>(std::clamp(v, -32768.0, 32767.0));
     };
     int16_t* out = reinterpret_cast<int16_t*>(m_inBuffer);
-    for (size_t k = 0; k < frames; ++k) {
+    for (size_t k = 0; k < filled; ++k) {
         double left = dataSignal[k], right = refSignal[k];
         if (rig.swapInputs) std::swap(left, right);
         left *= leftGain;
@@ -302,5 +326,7 @@ void SimSoundCard::Render(uint64_t session) {
         }
     }
     m_recording = false;
-    PostCompletion(SoundDirection::kInput, session, static_cast<uint32_t>(frames * 2 * channels));
+    const auto bytes = static_cast<uint32_t>(filled * 2 * channels);
+    PostCompletion(SoundDirection::kInput, session, bytes);
+    if (duplicateCompletions) PostCompletion(SoundDirection::kInput, session, bytes);
 }

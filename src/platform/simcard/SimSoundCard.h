@@ -60,6 +60,15 @@ public:
     bool antiAlias = false;         // both inputs pass a converter's anti-alias low-pass
     bool holdInput = false;         // a started recording never completes
 
+    // Faults of a running device, each in force until cleared.
+    bool errorAfterStart = false;   // the input fails once started: it completes having recorded nothing
+    double recordedPart = 1.0;      // the recording stops short: only this part of the buffer is filled
+    bool duplicateCompletions = false;  // every completion is delivered twice
+    bool holdOutput = false;        // a play completion never arrives
+    // Input frames per output frame: the input runs at another rate than the one asked for,
+    // or its clock drifts against the output's.
+    double inputClockRatio = 1.0;
+
     // Capabilities; one device each by default, every format, left/right volume.
     std::vector<SoundCaps> outputCaps;
     std::vector<SoundCaps> inputCaps;
@@ -69,6 +78,8 @@ public:
     void FailNext(SimCall call) { m_fail[static_cast<uint32_t>(call)] = true; }
     void FailAlways(SimCall call, bool on) { m_failAlways[static_cast<uint32_t>(call)] = on; }
     int CallCount(SimCall call) const { return m_calls[static_cast<uint32_t>(call)]; }
+    // Clears every injected fault, of the calls and of the running device.
+    void ClearFaults();
 
     uint16_t LeftVolume() const { return m_leftVolume; }
     uint16_t RightVolume() const { return m_rightVolume; }
