@@ -69,6 +69,7 @@ TEST_F(MeasureTest, ResistorMeasuresAsFlatFreeAirImpedanceAtAnyLatency) {
     EXPECT_EQ(DataSetNamed("Woofer.Free Air")->GetDescription(), description);
 
     // A rate the card does not offer is measured, and described, at the one it does.
+    MeasureSettings m = Measure();
     m.sampleRate = 48000;
     SetMeasure(m);
     ASSERT_TRUE(Measure(std::make_unique<COpMsrFreeAir>(driver, runner->Window())));
