@@ -7,6 +7,7 @@
 #include "charts/ChartFonts.h"
 #include "charts/FxFont.h"
 #include "core/DaxlabApp.h"
+#include "datasets/ui/DatasetWindows.h"
 #include "measure/ui/CalibrationCommands.h"
 #include "platform/ClipboardStore.h"
 #include "platform/EventQueue.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     RegisterAllModelClasses();
     RegisterShellClasses();
     RegisterCalibrationCommands();
+    RegisterDatasetWindows();
     app.LoadSettings(&settings);
     InstallChartFonts(app);
     SetAppFontMaker([](int index, DrawContext& dc) { return GetChartFont(index).GetFont(dc); });
