@@ -25,6 +25,7 @@
 #include "shell/ShellUserInterface.h"
 #include "shell/SplashWindow.h"
 #include "shell/Startup.h"
+#include "shell/prefs/DlgPreference.h"
 
 int main(int argc, char** argv) {
     // There is no embedding service here: say so rather than wait unseen for a container.
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     RegisterShellClasses();
     RegisterCalibrationCommands();
     RegisterDatasetWindows();
+    RegisterPreferencesCommand();
     app.LoadSettings(&settings);
     InstallChartFonts(app);
     SetAppFontMaker([](int index, DrawContext& dc) { return GetChartFont(index).GetFont(dc); });
