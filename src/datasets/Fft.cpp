@@ -257,7 +257,7 @@ int Fft(double* re, double* im, int n, int direction) {
 
 int ComputeFft(CDataSet& result, const CDataSet& source, int start, int end, int window) {
     const int64_t count = static_cast<int64_t>(end) - start;
-    if (count < 1 || count > kMaxFftPoints || !IsUsableStep(source.GetXStep())) return 1;
+    if (count < 2 || count > kMaxFftPoints || !IsUsableStep(source.GetXStep())) return 1;
     const int n = static_cast<int>(count);
     const int size = FftSizeFor(n);
     result.CopyHeader(source);

@@ -1,5 +1,6 @@
 #include "measure/DistortionOps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/DaxlabApp.h"
@@ -10,6 +11,8 @@
 #include "measure/Generator.h"
 #include "measure/MeasureStrings.h"
 #include "platform/NumericCast.h"
+#include "platform/UserInterface.h"
+#include "resources/Strings.h"
 
 namespace {
 
@@ -39,6 +42,55 @@ double Linear(const CDataSet& s, double stored) { return AmplitudeToLinear(store
 }  // namespace
 
 void SetPassiveResultViewer(PassiveResultViewer viewer) { Viewer() = std::move(viewer); }
+
+// ---- Settings records
+
+namespace {
+constexpr uint32_t kDistortionRecord = 6060;
+constexpr uint32_t kIntermodRecord = 6115;
+bool Positive(float v) { return v > 0 && std::isfinite(v); }
+}  // namespace
+
+bool IsUsable(const MsrDistortionInfo& p) {
+    return p.Points >= 1 && p.Points <= 1000 && p.Style >= 0 && p.Style <= 2 && Positive(p.Frequency) &&
+           Positive(p.StartFrequency) && Positive(p.EndFrequency) && Positive(p.Power) && Positive(p.StartPower) &&
+           Positive(p.EndPower) && Positive(p.VolumePerWatt);
+}
+
+bool IsUsable(const MsrIntermodInfo& p) {
+    return Positive(p.Frequency1) && Positive(p.Frequency2) && Positive(p.IntermodVolume);
+}
+
+namespace {
+// A record as stored, or the defaults as a whole when it is missing or unusable.
+template <class Record>
+Record LoadRecord(uint32_t stringId) {
+    Record info;
+    CDaxlabApp* app = GetApp();
+    if (!app || app->ReadStructure(stringId, &info, sizeof info) != 0 || !IsUsable(info)) info = Record();
+    return info;
+}
+template <class Record>
+void StoreRecord(uint32_t stringId, const Record& info) {
+    if (CDaxlabApp* app = GetApp()) app->WriteStructure(stringId, &info, sizeof info);
+}
+}  // namespace
+
+MsrDistortionInfo LoadDistortionInfo() { return LoadRecord<MsrDistortionInfo>(kDistortionRecord); }
+void StoreDistortionInfo(const MsrDistortionInfo& info) { StoreRecord(kDistortionRecord, info); }
+MsrIntermodInfo LoadIntermodInfo() { return LoadRecord<MsrIntermodInfo>(kIntermodRecord); }
+void StoreIntermodInfo(const MsrIntermodInfo& info) { StoreRecord(kIntermodRecord, info); }
+
+double TopStepVolume(const MsrDistortionInfo& p) {
+    double power = p.Power;
+    if (p.Style == 2) {
+        // Steps 0 to Points - 1 play; the last one is the loudest of a rising run.
+        const int count = std::max(1, static_cast<int>(p.Points));
+        double last = p.StartPower + (static_cast<double>(p.EndPower) - p.StartPower) * (count - 1) / count;
+        power = std::max<double>(p.StartPower, last);
+    }
+    return static_cast<double>(p.VolumePerWatt) * power * 0.5;
+}
 
 // ---- Harmonic distortion
 
@@ -244,21 +296,47 @@ bool ClassifyPassive(const CDataSet& z, int a, int e, PassiveResult& result) {
 }
 
 bool AnalysePassive(const CDataSet& z, float referenceResistor, PassiveResult& result) {
+    result.status = PassiveResult::kNoValue;
     const int n = z.GetCount();
-    if (!ClassifyPassive(z, n / 4, 2 * n / 4, result)) return false;
+    if (n < 4 || !(referenceResistor > 0) || !ClassifyPassive(z, n / 4, 2 * n / 4, result)) return false;
     if (result.kind != 2) {
+        if (!(result.value > 0)) return false;
+        // The refinement stays inside the usable band: from the first bin up to 0.45 of the
+        // sample rate (0.9 of the spectrum's top).
+        const int first = 1;
+        const int last = std::max(first, std::min(n - 1, z.IndexOf(0.9 * z.GetX(n - 1))));
+        const double low = z.GetX(first), high = z.GetX(last);
+        const PassiveResult coarse = result;
         for (int pass = 0; pass < 3; ++pass) {
             double fc = result.kind == 1 ? referenceResistor / (result.value * kTwoPi)
                                          : 1.0 / (referenceResistor * result.value * kTwoPi);
-            if (!std::isfinite(fc)) return false;
-            int d = z.IndexOf(fc) - 100;
-            if (d < 0) d = 0;
-            if (!ClassifyPassive(z, d, d + 200, result)) return false;
+            if (!std::isfinite(fc) || fc < low || fc > high) {
+                result = coarse;
+                result.status = PassiveResult::kOutsideJigRange;
+                break;
+            }
+            int d = std::max(first, z.IndexOf(fc) - 100);
+            int e = std::min(last + 1, d + 200);
+            d = std::max(first, std::min(d, e - 200));
+            PassiveResult refined = result;
+            if (!ClassifyPassive(z, d, e, refined) || refined.kind != result.kind || !(refined.value > 0)) {
+                result = coarse;
+                result.status = PassiveResult::kOutsideJigRange;
+                break;
+            }
+            result = refined;
+            result.status = PassiveResult::kMeasured;
         }
+        if (result.status == PassiveResult::kNoValue) result.status = PassiveResult::kMeasured;
     }
     if (result.kind == 2) {
         result.value = result.resistance;
         result.resistance = 0;
+        result.status = PassiveResult::kMeasured;
+    }
+    if (!(result.value > 0) || !std::isfinite(result.value) || !std::isfinite(result.resistance)) {
+        result.status = PassiveResult::kNoValue;
+        return false;
     }
     return true;
 }
@@ -272,10 +350,24 @@ int COpMsrPassive::OnRecordingDone() {
     int r = ProcessRecording();
     if (r != 0) return r;
     CDataSet* z = GetResult(kSlotImpedance);
-    if (!z) return 0;
+    if (!z) {
+        Result = PassiveResult();
+        Result.status = PassiveResult::kNoValue;
+        if (Viewer())
+            Viewer()(Result);
+        else
+            ShowMessage(LoadString(kStrNoPassiveValue));
+        return 0;
+    }
     MeasureSettings m;
     if (CDaxlabApp* app = GetApp()) app->GetMeasureSettings(m);
     HasResult = AnalysePassive(*z, m.referenceResistor, Result);
-    if (HasResult && Viewer()) Viewer()(Result);
+    if (Viewer()) {
+        Viewer()(Result);
+    } else if (!HasResult) {
+        ShowMessage(LoadString(kStrNoPassiveValue));
+    } else if (Result.status == PassiveResult::kOutsideJigRange) {
+        ShowMessage(LoadString(kStrPassiveOutsideJig), UserInterface::kWarning);
+    }
     return 0;
 }

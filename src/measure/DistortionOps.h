@@ -33,6 +33,17 @@ struct MsrIntermodInfo {
 static_assert(sizeof(MsrDistortionInfo) == 40);
 static_assert(sizeof(MsrIntermodInfo) == 12);
 
+// The dialogs' records under "Structures". Reading validates (Points 1 to 1000, Style 0 to
+// 2, every value positive and finite) and falls back to the defaults as a whole.
+bool IsUsable(const MsrDistortionInfo& info);
+bool IsUsable(const MsrIntermodInfo& info);
+MsrDistortionInfo LoadDistortionInfo();
+void StoreDistortionInfo(const MsrDistortionInfo& info);
+MsrIntermodInfo LoadIntermodInfo();
+void StoreIntermodInfo(const MsrIntermodInfo& info);
+// The output volume, in percent, of the loudest step the settings would play.
+double TopStepVolume(const MsrDistortionInfo& info);
+
 class COpMsrDistortion : public COpMeasure {
 public:
     COpMsrDistortion(CNamed* target, SoundCallback window);
@@ -59,16 +70,22 @@ public:
 
 // A classified component: 0 capacitor (farads), 1 inductor (henries), 2 resistor (ohms).
 struct PassiveResult {
+    enum Status { kMeasured = 0, kOutsideJigRange = 1, kNoValue = 2 };
     int kind = 2;
     float value = 0;
     float resistance = 0;
+    // kOutsideJigRange: the reactance meets the reference resistor outside the measured
+    // band, so the value is the first, coarse estimate.
+    int status = kMeasured;
 };
 
 // Classifies points [a, e) of an impedance dataset by their mean phase and finds the
 // weighted value and series resistance; false when no finite value results.
 bool ClassifyPassive(const CDataSet& z, int a, int e, PassiveResult& result);
 // The component: a first classification over the middle of the band, then three around
-// the frequency where its reactance equals the reference resistor.
+// the frequency where its reactance equals the reference resistor, as long as that lies
+// between the first bin and 0.45 of the sample rate. False (status kNoValue) when no
+// positive finite value results.
 bool AnalysePassive(const CDataSet& z, float referenceResistor, PassiveResult& result);
 
 class COpMsrPassive : public COpMeasure {
@@ -80,6 +97,7 @@ public:
     PassiveResult Result;
 };
 
-// Where the passive measurement's result is shown (the passive dialog); none: not shown.
+// Where the passive measurement's result is shown (the passive dialog), also when no value
+// resulted; none: a message says what was found.
 using PassiveResultViewer = std::function<void(const PassiveResult&)>;
 void SetPassiveResultViewer(PassiveResultViewer viewer);

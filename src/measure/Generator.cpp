@@ -295,7 +295,9 @@ int CGenerator::Import(const std::string& path) {
 
 int CGenerator::Export(const std::string& path) {
     if (!m_output) CreateWave(100);
-    if (!m_output) return 1;
+    // A wave without samples (a user wave whose file is gone) would write a file that
+    // cannot be read back.
+    if (!m_output || !m_output->HasSamples()) return 1;
     return m_output->WriteWaveFile(path) == 0 ? 0 : 2;
 }
 

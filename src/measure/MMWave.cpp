@@ -155,6 +155,10 @@ void CMMWave::VolumeWords(float volume, float balance, uint16_t& left, uint16_t&
     const double full = 655.35f, part = 13.107f;
     // Each word is the low 16 bits of the truncated value.
     auto word = [](double v) { return static_cast<uint16_t>(SaturatingCast<uint32_t>(v) & 0xFFFF); };
+    // Above 100 % the word would wrap round (101.5 % plays at 1.5 %): the card gives no more
+    // than full scale.
+    if (!(volume >= 0)) volume = 0;
+    if (volume > 100) volume = 100;
     if (balance > 50) {
         left = word(static_cast<double>(volume) * (100.0 - balance) * part);
         right = word(static_cast<double>(volume) * full);

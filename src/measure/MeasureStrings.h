@@ -18,4 +18,7 @@ enum MeasureString : uint32_t {
     kStrWaveNotRead = 6508,
     kStrSignalNotBuilt = 6509,
     kStrNotFinite = 6510,
+    kStrShortWindow = 6585,
+    kStrPassiveOutsideJig = 6586,
+    kStrNoPassiveValue = 6587,
 };

@@ -348,6 +348,13 @@ int COpPlayRecord::ProcessRecording() {
                 start = data->IndexOf(marker.marker1);
                 end = data->IndexOf(marker.marker2);
             }
+            // A window of a point or two would save an empty result, or (both markers on
+            // the first point) silently transform the whole recording.
+            if (data && FftWindow != 0 &&
+                (start < 0 || end >= data->GetCount() || static_cast<int64_t>(end) - start + 1 < kMinWindowPoints)) {
+                ShowMessage(LoadString(kStrShortWindow));
+                return 1;
+            }
         }
         // A transform that cannot run leaves its spectrum empty: time data is never
         // passed on as a spectrum.

@@ -99,5 +99,8 @@ protected:
     uint32_t m_refusal = 0;  // a measurement set-up that cannot run
 };
 
+// The fewest points a marker window of a measurement may hold.
+inline constexpr int kMinWindowPoints = 16;
+
 // Whether every amplitude of the dataset is 0.
 bool IsSilent(const CDataSet* dataset);
