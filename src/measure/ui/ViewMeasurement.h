@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
@@ -30,7 +31,6 @@
 #include "measure/PlayRecordOps.h"
 
 class CDaxlabView;
-#include <QPushButton>
 class QTimer;
 
 class CViewMeasurement : public QObject {
