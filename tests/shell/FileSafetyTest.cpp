@@ -16,8 +16,10 @@
 #include "core/Folder.h"
 #include "datasets/DataSet.h"
 #include "measure/Generator.h"
+#include "measure/MMWave.h"
 #include "network/Network.h"
 #include "platform/FileIO.h"
+#include "platform/simcard/SimSoundCard.h"
 #include "shell/ResourceImport.h"
 #include "uisupport/ShellTestEnv.h"
 
@@ -72,10 +74,19 @@ const char* Name(Target t) {
 
 class FileSafetyTest : public ShellTest {
 protected:
+    // A signal is built in the card's format, so exporting one needs a card.
+    void SetUp() override {
+        ShellTest::SetUp();
+        SetSoundDevice(&card);
+        ResetSampleRates();
+    }
     void TearDown() override {
         SetFileSpaceLimitForTesting(SIZE_MAX);
         ShellTest::TearDown();
+        SetSoundDevice(nullptr);
+        ResetSampleRates();
     }
+    SimSoundCard card;
 
     // A project with a frequency, an impedance and a time dataset, a network and a generator.
     CDaxlabDoc* Project() {
