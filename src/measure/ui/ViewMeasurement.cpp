@@ -15,11 +15,11 @@
 #include "shell/MainFrame.h"
 
 namespace {
-constexpr uint32_t kStrRecordingBusy = 6540;
-constexpr uint32_t kStrPlayingBusy = 6541;
-constexpr uint32_t kStrOverdue = 6542;
-constexpr uint32_t kStrStopButton = 6543;
-constexpr uint32_t kStrStopTip = 6544;
+constexpr uint32_t kStrRecordingBusy = 6580;
+constexpr uint32_t kStrPlayingBusy = 6581;
+constexpr uint32_t kStrOverdue = 6582;
+constexpr uint32_t kStrStopButton = 6583;
+constexpr uint32_t kStrStopTip = 6584;
 
 int Millis(float seconds) {
     if (!std::isfinite(seconds) || seconds <= 0) return 0;

@@ -68,7 +68,7 @@ TEST_F(ViewMeasurementTest, RunsOnTheEventLoopWithProgressAndStopShown) {
     EXPECT_TRUE(view->HasPendingMeasurement());
     EXPECT_TRUE(Busy());
     EXPECT_EQ(Frame().ProgressDepth(), 1);
-    EXPECT_EQ(Frame().MessagePane()->text().toStdString(), LoadString(6540));
+    EXPECT_EQ(Frame().MessagePane()->text().toStdString(), LoadString(6580));
     ASSERT_NE(StopButton(), nullptr);
     EXPECT_FALSE(StopButton()->isHidden());
 
@@ -114,7 +114,7 @@ TEST_F(ViewMeasurementTest, ACardThatNeverCompletesIsStoppedAndTheDocumentIsAsBe
         EXPECT_TRUE(static_cast<COpGroup*>(doc->GetUndoOp())->SubOperations().empty()) << i;
         EXPECT_EQ(env.ui.messages.size(), i == 3 ? 1u : 0u) << i;
     }
-    EXPECT_EQ(env.ui.messages.back(), LoadString(6542));
+    EXPECT_EQ(env.ui.messages.back(), LoadString(6582));
 }
 
 TEST_F(ViewMeasurementTest, ACardThatFailsToStartLeavesNothingPending) {
