@@ -140,6 +140,8 @@ CCalWizardPage::CCalWizardPage(int templateId, const QString& text, WiringPictur
     auto* column = new QVBoxLayout();
     auto* textLabel = new QLabel(text, this);
     textLabel->setWordWrap(true);
+    // Wide enough that the wizard does not size itself for a narrow column of text.
+    textLabel->setMinimumWidth(textLabel->fontMetrics().averageCharWidth() * 48);
     column->addWidget(textLabel);
     m_body = new QVBoxLayout();
     column->addLayout(m_body);

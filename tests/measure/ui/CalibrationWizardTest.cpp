@@ -257,3 +257,30 @@ TEST_F(CalibrationUiTest, WizardWithoutViewMeasuresNothing) {
     EXPECT_EQ(wizard.InputResistance, before.inputResistance);
     EXPECT_EQ(card.RecordingsRendered(), 0);
 }
+
+// Every page of every wizard as the user sees it (without a view nothing measures, so the
+// waiting pages let the user on at once).
+TEST_F(CalibrationUiTest, RendersEveryWizardPage) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CCalWizard>()> make;
+    };
+    const Case cases[] = {
+        {"loop", [] { return std::make_unique<CDlgCalWizLoop>(nullptr); }},
+        {"amplifier", [] { return std::make_unique<CDlgCalWizAmp>(nullptr); }},
+        {"input", [] { return std::make_unique<CDlgCalWizBoard>(nullptr); }},
+        {"jig", [] { return std::make_unique<CDlgCalWizImpedance>(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CCalWizard> wizard = c.make();
+        wizard->show();
+        for (int page = 1;; ++page) {
+            ASSERT_TRUE(WaitForPage(*wizard));
+            if (FindControl(wizard->currentPage(), 2403)) Type(wizard->currentPage(), 2403, "10");
+            Render(*wizard, std::string("wizard-") + c.name + "-" + std::to_string(page));
+            if (wizard->currentPage()->isFinalPage()) break;
+            Click(*wizard, QWizard::NextButton);
+        }
+        EXPECT_EQ(wizard->windowTitle().toStdString().rfind("Calibration Wizard", 0), 0u);
+    }
+}

@@ -1,6 +1,11 @@
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 #include "measure/ui/DlgCalibrate.h"
+#include "measure/ui/WizardCalibration.h"
+#include "shell/DlgSelectObject.h"
+#include "shell/ZcTreeCtrl.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandHooks.h"
 #include "measure/ui/CalibrationCommands.h"
@@ -49,4 +54,42 @@ TEST_F(CalibrationUiTest, CalibrateCommandIsEnabledInResourceViews) {
     CmdUI after(kIdCalibrate);
     EXPECT_TRUE(view->OnUpdateCommand(after));
     EXPECT_TRUE(after.enabled);
+}
+
+// Browse offers the datasets of the reference's kind (time data for the amplifier); a Test
+// whose measurement saves nothing leaves the amplifier reference empty.
+TEST_F(CalibrationUiTest, BrowseAndTestChooseTheAmplifierReference) {
+    CDaxlabView* view = WireView();
+    CNamed* time = AddDataSet(doc->GetRootFolder(), "Amp.Pulse", 0);
+    CNamed* frequency = AddDataSet(doc->GetRootFolder(), "Amp.Frequency", 1);
+    doc->UpdateAllViews(nullptr, 0, nullptr);
+    CDlgCalibrate dlg(doc, view);
+    dlg.show();
+    bool offeredFrequency = true;
+    QTimer::singleShot(0, [&] {
+        auto* select = qobject_cast<CDlgSelectObject*>(QApplication::activeModalWidget());
+        if (!select) return;
+        offeredFrequency = select->Tree()->FindItem(frequency->GetID()) != nullptr;
+        select->Tree()->SelectId(time->GetID());
+        QTest::mouseClick(select->OkButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(Control<QPushButton>(&dlg, 2025), Qt::LeftButton);
+    EXPECT_FALSE(offeredFrequency);
+    EXPECT_EQ(dlg.Ids[CDlgCalibrate::kAmplifier], time->GetID());
+    EXPECT_EQ(Control<QLineEdit>(&dlg, 2167)->text().toStdString(), time->GetFullName());
+
+    card.silentInputs = true;
+    bool finished = false;
+    QTimer::singleShot(0, [&] {
+        auto* wizard = qobject_cast<CDlgCalWizAmp*>(QApplication::activeModalWidget());
+        if (!wizard) return;
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return wizard->currentPage()->isComplete(); }, 20000)) return wizard->reject();
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        finished = true;
+    });
+    QTest::mouseClick(Control<QPushButton>(&dlg, 2326), Qt::LeftButton);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(dlg.Ids[CDlgCalibrate::kAmplifier], 0u);
+    EXPECT_TRUE(Control<QLineEdit>(&dlg, 2167)->text().isEmpty());
 }
