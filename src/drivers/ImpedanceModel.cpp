@@ -1,5 +1,6 @@
 #include "drivers/ImpedanceModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/NumericCast.h"
@@ -68,14 +69,21 @@ std::vector<ModelSample> ModelSamples(const ImpedanceCurve& curve) {
     return out;
 }
 
-double ModelError(const double p[kModelSize], const std::vector<ModelSample>& samples) {
+namespace {
+// The weight of a sample: highest at the resonance, falling off as the root of the
+// frequency ratio on either side.
+double ResonanceWeight(double f0, double f) {
+    double w = f0 / f;
+    if (w > 1.0) w = 1.0 / w;
+    return std::sqrt(w);
+}
+}  // namespace
+
+double ModelError(const double p[kModelSize], const std::vector<ModelSample>& samples, double weightResonance) {
     if (!IsValidModel(p)) return kInvalidModelError;
-    const double f0 = ModelResonance(p);
     double e = 0.0;
     for (const ModelSample& s : samples) {
-        double w = f0 / s.f;
-        if (w > 1.0) w = 1.0 / w;
-        const double weight = std::sqrt(w);
+        const double weight = ResonanceWeight(weightResonance, s.f);
         CComplex z = ModelImpedance(p, s.omega);
         double dm = z.Magnitude() - s.magnitude;
         double dp = 0.05 * (z.Phase() - s.phase);
@@ -83,6 +91,11 @@ double ModelError(const double p[kModelSize], const std::vector<ModelSample>& sa
         e += weight * dp * dp;
     }
     return e;
+}
+
+double ModelError(const double p[kModelSize], const std::vector<ModelSample>& samples) {
+    if (!IsValidModel(p)) return kInvalidModelError;
+    return ModelError(p, samples, ModelResonance(p));
 }
 
 namespace {
@@ -106,15 +119,16 @@ void Shift(double t[kModelSize], int move, double by) {
     }
 }
 
-// The error of the fit's trial models. Each move changes either the voice-coil half of the
-// model (p0..p3) or the motional half (p4..p6), so the other half's impedance is kept per
-// sample for the current model, as are the resonance weights; a trial computes one half.
+// The error of the fit's trial models, weighted about a fixed resonance. Each move changes
+// either the voice-coil half of the model (p0..p3) or the motional half (p4..p6), so the
+// other half's impedance is kept per sample for the current model; a trial computes one half.
 class TrialError {
 public:
-    explicit TrialError(const std::vector<ModelSample>& samples) : m_s(samples) {
+    TrialError(const std::vector<ModelSample>& samples, double weightResonance)
+        : m_s(samples), m_resonance(weightResonance) {
         const size_t n = samples.size();
-        for (auto* v : {&m_vcRe, &m_vcIm, &m_moRe, &m_moIm, &m_weight, &m_tRe, &m_tIm, &m_tWeight})
-            v->resize(n);
+        for (auto* v : {&m_vcRe, &m_vcIm, &m_moRe, &m_moIm, &m_weight, &m_tRe, &m_tIm}) v->resize(n);
+        for (size_t i = 0; i < n; ++i) m_weight[i] = ResonanceWeight(weightResonance, samples[i].f);
     }
 
     // Sets the current model and answers its error.
@@ -126,22 +140,14 @@ public:
         m_valid = true;
         VoiceCoil(p, m_vcRe, m_vcIm);
         Motional(p, m_moRe, m_moIm);
-        m_f0 = ModelResonance(p);
-        Weights(m_f0, m_weight);
         return Sum(m_vcRe.data(), m_vcIm.data(), m_moRe.data(), m_moIm.data(), m_weight.data());
     }
 
     // The error of a trial that differs from the current model in the half `motional` says.
     double Trial(const double t[kModelSize], bool motional) {
         if (!IsValidModel(t)) return kInvalidModelError;
-        if (!m_valid) return ModelError(t, m_s);
-        const double f0 = ModelResonance(t);
-        m_trialF0 = f0;
+        if (!m_valid) return ModelError(t, m_s, m_resonance);
         const double* w = m_weight.data();
-        if (f0 != m_f0) {
-            Weights(f0, m_tWeight);
-            w = m_tWeight.data();
-        }
         if (motional) {
             Motional(t, m_tRe, m_tIm);
             return Sum(m_vcRe.data(), m_vcIm.data(), m_tRe.data(), m_tIm.data(), w);
@@ -162,10 +168,6 @@ public:
         } else {
             m_vcRe.swap(m_tRe);
             m_vcIm.swap(m_tIm);
-        }
-        if (m_trialF0 != m_f0) {
-            m_weight.swap(m_tWeight);
-            m_f0 = m_trialF0;
         }
     }
 
@@ -206,14 +208,6 @@ private:
             im[i] = -b / d;
         }
     }
-    void Weights(double f0, std::vector<double>& out) const {
-        const size_t n = m_s.size();
-        for (size_t i = 0; i < n; ++i) {
-            double w = f0 / m_s[i].f;
-            if (w > 1.0) w = 1.0 / w;
-            out[i] = std::sqrt(w);
-        }
-    }
     double Sum(const double* vr, const double* vi, const double* mr, const double* mi,
                const double* weight) const {
         const size_t n = m_s.size();
@@ -233,10 +227,131 @@ private:
 
     const std::vector<ModelSample>& m_s;
     std::vector<double> m_vcRe, m_vcIm, m_moRe, m_moIm, m_weight;
-    std::vector<double> m_tRe, m_tIm, m_tWeight;
-    double m_f0 = 0.0, m_trialF0 = 0.0;
+    std::vector<double> m_tRe, m_tIm;
+    double m_resonance;
     bool m_valid = false;
 };
+}  // namespace
+
+namespace {
+// The weighted residuals of a valid model, magnitude and a twentieth of the phase a sample,
+// whose squares sum to its error.
+void Residuals(const double p[kModelSize], const std::vector<ModelSample>& samples, const std::vector<double>& root,
+               std::vector<double>& r) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const CComplex z = ModelImpedance(p, samples[i].omega);
+        r[2 * i] = root[i] * (z.Magnitude() - samples[i].magnitude);
+        r[2 * i + 1] = root[i] * 0.05 * (z.Phase() - samples[i].phase);
+    }
+}
+
+double SumOfSquares(const std::vector<double>& r) {
+    double e = 0.0;
+    for (double v : r) e += v * v;
+    return e;
+}
+
+// Solves a x = b in place (b becomes x) by elimination with partial pivoting; false when
+// the matrix is singular.
+bool Solve(std::vector<double>& a, std::vector<double>& b, int n) {
+    for (int c = 0; c < n; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < n; ++r)
+            if (std::fabs(a[r * n + c]) > std::fabs(a[pivot * n + c])) pivot = r;
+        if (!(std::fabs(a[pivot * n + c]) > 0.0)) return false;
+        if (pivot != c) {
+            for (int k = 0; k < n; ++k) std::swap(a[c * n + k], a[pivot * n + k]);
+            std::swap(b[c], b[pivot]);
+        }
+        for (int r = c + 1; r < n; ++r) {
+            const double f = a[r * n + c] / a[c * n + c];
+            for (int k = c; k < n; ++k) a[r * n + k] -= f * a[c * n + k];
+            b[r] -= f * b[c];
+        }
+    }
+    for (int c = n - 1; c >= 0; --c) {
+        for (int k = c + 1; k < n; ++k) b[c] -= a[c * n + k] * b[k];
+        b[c] /= a[c * n + c];
+    }
+    return true;
+}
+
+// Carries the fit on to convergence by damped least squares (Levenberg-Marquardt) on the
+// same weighted error, each parameter scaled by its own size; only steps that lower the
+// error are taken, so the model never ends worse than it began.
+void PolishModel(double p[kModelSize], const std::vector<ModelSample>& samples, bool fixSeriesResistance,
+                 double weightResonance) {
+    if (!IsValidModel(p) || samples.empty()) return;
+    // The smallest scale of each parameter: ohms, henries, ohms, henries, ohms, henries, farads.
+    static const double kFloor[kModelSize] = {1e-6, 1e-9, 1e-6, 1e-9, 1e-6, 1e-9, 1e-12};
+    std::vector<int> free;
+    for (int i = fixSeriesResistance ? 1 : 0; i < kModelSize; ++i) free.push_back(i);
+    const int k = static_cast<int>(free.size());
+    const size_t m = 2 * samples.size();
+    std::vector<double> root(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) root[i] = std::sqrt(ResonanceWeight(weightResonance, samples[i].f));
+    std::vector<double> r(m), rt(m), jac(m * static_cast<size_t>(k));
+    Residuals(p, samples, root, r);
+    double e = SumOfSquares(r);
+    double lambda = 1e-3;
+    for (int iteration = 0; iteration < 200 && e > 0.0; ++iteration) {
+        double scale[kModelSize];
+        for (int j = 0; j < k; ++j) {
+            const int i = free[static_cast<size_t>(j)];
+            scale[i] = std::max(std::fabs(p[i]), kFloor[i]);
+            double t[kModelSize];
+            std::copy(p, p + kModelSize, t);
+            const double h = 1e-7 * scale[i];
+            t[i] += h;
+            Residuals(t, samples, root, rt);
+            for (size_t q = 0; q < m; ++q) jac[q * k + j] = (rt[q] - r[q]) / h * scale[i];
+        }
+        std::vector<double> a(static_cast<size_t>(k * k), 0.0), g(static_cast<size_t>(k), 0.0);
+        for (size_t q = 0; q < m; ++q) {
+            const double* row = &jac[q * k];
+            for (int x = 0; x < k; ++x) {
+                g[x] -= row[x] * r[q];
+                for (int y = x; y < k; ++y) a[x * k + y] += row[x] * row[y];
+            }
+        }
+        double trace = 0.0;
+        for (int x = 0; x < k; ++x) {
+            for (int y = 0; y < x; ++y) a[x * k + y] = a[y * k + x];
+            trace += a[x * k + x];
+        }
+        bool moved = false;
+        double gained = 0.0;
+        while (lambda < 1e12) {
+            std::vector<double> damped(a), step(g);
+            for (int x = 0; x < k; ++x) damped[x * k + x] += lambda * (a[x * k + x] + 1e-12 * trace);
+            double t[kModelSize];
+            std::copy(p, p + kModelSize, t);
+            if (Solve(damped, step, k)) {
+                for (int j = 0; j < k; ++j) {
+                    const int i = free[static_cast<size_t>(j)];
+                    t[i] += step[j] * scale[i];
+                    // The voice-coil elements may reach zero, not below.
+                    if (i <= 3 && t[i] < 0.0) t[i] = 0.0;
+                }
+            }
+            if (IsValidModel(t)) {
+                Residuals(t, samples, root, rt);
+                const double et = SumOfSquares(rt);
+                if (et < e) {
+                    gained = (e - et) / e;
+                    std::copy(t, t + kModelSize, p);
+                    r.swap(rt);
+                    e = et;
+                    lambda = std::max(lambda * 0.1, 1e-12);
+                    moved = true;
+                    break;
+                }
+            }
+            lambda *= 10.0;
+        }
+            if (!moved || gained < 1e-12) break;
+    }
+}
 }  // namespace
 
 void FitImpedanceModel(double p[kModelSize], const std::vector<ModelSample>& samples,
@@ -249,7 +364,10 @@ void FitImpedanceModel(double p[kModelSize], const std::vector<ModelSample>& sam
         double start = p[kParam[m]];
         steps[m] = start != 0.0 ? 0.001 * start : kDefaultStep[m];
     }
-    TrialError error(samples);
+    // The weights stay about the resonance the fit starts from: weights that followed the
+    // trial's own resonance would all fall to nothing as it runs towards 0 Hz.
+    const double resonance = p[5] > 0.0 && p[6] > 0.0 && std::isfinite(ModelResonance(p)) ? ModelResonance(p) : 1.0;
+    TrialError error(samples, resonance);
     double best = error.Reset(p);
     for (;;) {
         const double prev = best;
@@ -267,7 +385,9 @@ void FitImpedanceModel(double p[kModelSize], const std::vector<ModelSample>& sam
             if (!std::isfinite(g)) continue;
             Shift(t, m, g);
             const double e2 = error.Trial(t, motional);
-            if (e2 < best) {
+            // An invalid trial costs kInvalidModelError, which a start far enough off (an
+            // open voice-coil branch) exceeds; it is never taken.
+            if (e2 < best && IsValidModel(t)) {
                 best = e2;
                 for (int i = 0; i < kModelSize; ++i) p[i] = t[i];
                 error.Accept(p, motional);
@@ -275,5 +395,19 @@ void FitImpedanceModel(double p[kModelSize], const std::vector<ModelSample>& sam
         }
         if (pass) pass();
         if (!(best < prev * 0.9999)) break;
+    }
+    const double searched = ModelError(p, samples, resonance);
+    PolishModel(p, samples, fixSeriesResistance, resonance);
+    // A lossy branch whose inductance outweighs its resistance over the whole curve acts as a
+    // plain series resistance there, and the curve cannot tell the two apart: its resistance
+    // is counted in the series resistance, as a DC measurement would read it.
+    if (!fixSeriesResistance && !samples.empty() && p[1] > 0.0 && p[2] > 0.0 &&
+        p[2] / (6.283185307179586 * p[1]) < 0.1 * samples.front().f) {
+        double q[kModelSize];
+        std::copy(p, p + kModelSize, q);
+        q[0] += q[2];
+        q[1] = 0.0;
+        PolishModel(q, samples, fixSeriesResistance, resonance);
+        if (ModelError(q, samples, resonance) < searched) std::copy(q, q + kModelSize, p);
     }
 }

@@ -51,11 +51,15 @@ struct ModelSample {
 std::vector<ModelSample> ModelSamples(const ImpedanceCurve& curve);
 
 // Weighted squared distance of the model from the samples in magnitude and in phase
-// (a twentieth of the phase in degrees); kInvalidModelError for an invalid model.
+// (a twentieth of the phase in degrees), each sample weighted by the root of its frequency's
+// ratio to the resonance (the lower over the higher); kInvalidModelError for an invalid
+// model. Without a resonance given, the model's own.
+double ModelError(const double p[kModelSize], const std::vector<ModelSample>& samples, double weightResonance);
 double ModelError(const double p[kModelSize], const std::vector<ModelSample>& samples);
 
 // Improves p in place by a coordinate search with a damped secant move, pass after pass,
-// until a pass gains less than 0.01 %. The series resistance stays when `fixSeriesResistance`
-// is set. `pass` is called once per pass.
+// until a pass gains less than 0.01 %, then by damped least squares to convergence; the
+// error is weighted about the resonance of the p given, throughout. The series resistance
+// stays when `fixSeriesResistance` is set. `pass` is called once per search pass.
 void FitImpedanceModel(double p[kModelSize], const std::vector<ModelSample>& samples,
                        bool fixSeriesResistance, const std::function<void()>& pass = {});

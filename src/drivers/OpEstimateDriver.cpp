@@ -54,6 +54,14 @@ int COpEstimateDriver::Perform() {
     if (!target || target->GetType() != kTypeDriver) return kOpFailed;
     auto* driver = static_cast<CDriver*>(target);
 
+    // The estimate first: a refusal adds no dataset.
+    CDataSet curve;
+    const int result = UseRange ? driver->CalculateParameters(&curve, RangeFrom, RangeTo)
+                                : driver->CalculateFromImpedance(&curve);
+    if (result != kEstimateDone) {
+        if (uint32_t message = EstimateMessageId(result)) ShowMessage(LoadString(message));
+        return result;
+    }
     auto find = std::make_unique<COpFindOrCreate>(driver, driver->GetName() + "." +
                                                   LoadString(kStrEstimate), kTypeDataSet);
     COpFindOrCreate* findOp = find.get();
@@ -62,11 +70,7 @@ int COpEstimateDriver::Perform() {
     if (!found || found->GetType() != kTypeDataSet) return kOpFailed;
     auto* r = static_cast<CDataSet*>(found);
     std::unique_ptr<CDataSet> c = r->DuplicateDataSet();
-    CDataSet* curve = c.get();
-
-    const int result = UseRange ? driver->CalculateParameters(curve, RangeFrom, RangeTo)
-                                : driver->CalculateFromImpedance(curve);
+    if (const CDataSet* grid = driver->FindDataSet(driver->FreeAirId)) CDriver::WriteModelCurve(c.get(), driver->Model, *grid);
     AddAndDo(std::make_unique<COpEdit>(r, std::move(c)));
-    if (uint32_t message = EstimateMessageId(result)) ShowMessage(LoadString(message));
     return result;
 }

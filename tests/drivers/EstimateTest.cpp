@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "drivers/DriverFixtures.h"
 #include "resources/Strings.h"
@@ -158,6 +159,62 @@ TEST_F(EstimateTest, ModelErrorAndCurveOfAnInvalidModel) {
     EXPECT_EQ(result.GetRawAmplitude(2), 0);
     EXPECT_EQ(result.GetRawAmplitude(0), 0);
     EXPECT_NEAR(result.GetAmplitude(42), grid->GetAmplitude(42), 0.002);
+}
+
+}  // namespace
+
+namespace {
+
+// Drivers made from the closed form Re + j w Le + Zmot, estimated without a DC resistance:
+// a woofer down to a tweeter, in free air and in a box, with and without noise on |Z|.
+TEST_F(EstimateTest, EstimatesDriversFromTheirCurvesAlone) {
+    struct Case {
+        TsDriver d;
+        double le, boxRatio, vasTolerance;
+    };
+    const Case cases[] = {
+        {{5.5, 20.0, 10.0, 0.2}, 1.5e-3, 2.0, 0.03},
+        {{3.2, 38.0, 2.0, 0.8}, 0.3e-3, 2.0, 0.03},
+        {{8.0, 90.0, 6.0, 1.5}, 2e-3, 2.0, 0.03},
+        {{4.0, 800.0, 3.0, 0.6}, 0.05e-3, 1.0, 0.05},
+    };
+    std::minstd_rand random(7);
+    std::uniform_real_distribution<double> spread(-0.005, 0.005);
+    for (const Case& c : cases) {
+        for (bool noisy : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.d.fs << " Hz" << (noisy ? " with noise" : ""));
+            auto curve = [&](const std::string& name, double boxRatio, double start, double step, int n) {
+                double p[7];
+                ModelOf(c.d, p, boxRatio);
+                p[3] = c.le;
+                std::unique_ptr<CDataSet> z = MakeCurve(name, p, start, step, n);
+                if (noisy)
+                    for (int i = 0; i < n; ++i)
+                        z->SetRawAmplitude(i, static_cast<int32_t>(std::lround(z->GetRawAmplitude(i) * (1 + spread(random)))));
+                return z;
+            };
+            CDataSet* freeAir = Add(curve("D.Free Air", 0.0, 1.0, 0.5, 40000));
+            const double fc = c.d.fs * std::sqrt(1 + c.boxRatio);
+            CDataSet* sealed = Add(curve("D.Sealed", c.boxRatio, 0.5 * c.d.fs, 0.002 * c.d.fs, static_cast<int>(3 * fc / (0.002 * c.d.fs))));
+            CDriver* drv = AddDriver("D");
+            drv->FreeAirId = freeAir->GetID();
+            drv->SealedId = sealed->GetID();
+            drv->SealedVolume = 0.02f;
+            drv->UseDcResistance = 0;
+            CDataSet result;
+            ASSERT_EQ(drv->CalculateFromImpedance(&result), kEstimateDone);
+            const double qts = c.d.qes * c.d.qms / (c.d.qes + c.d.qms);
+            EXPECT_NEAR(drv->Fs, c.d.fs, 0.005 * c.d.fs);
+            EXPECT_NEAR(drv->Qms, c.d.qms, 0.02 * c.d.qms);
+            EXPECT_NEAR(drv->Qes, c.d.qes, 0.02 * c.d.qes);
+            EXPECT_NEAR(drv->Qts, qts, 0.02 * qts);
+            EXPECT_NEAR(drv->Re, c.d.re, 0.01 * c.d.re);
+            EXPECT_NEAR(drv->Vas, 0.02 * c.boxRatio, c.vasTolerance * 0.02 * c.boxRatio);
+            doc.GetRootFolder().RemoveChild(drv->GetID());
+            doc.GetRootFolder().RemoveChild(sealed->GetID());
+            doc.GetRootFolder().RemoveChild(freeAir->GetID());
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The impedance model's fit against a plain re-statement of the same search over the
+// The impedance model's fit against a plain re-statement of its coordinate search over the
 // reference error function, and the error function's walk over a curve.
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-// The coordinate search written out directly on ModelError.
-void ReferenceFit(double p[7], const std::vector<ModelSample>& s, bool fix) {
+// The coordinate search written out directly on ModelError, weighted about resonance f0.
+void ReferenceFit(double p[7], const std::vector<ModelSample>& s, bool fix, double f0) {
     const int param[7] = {3, 0, 4, 5, 6, 2, 1};
     const double defaults[7] = {1e-6, 0.001, 0.001, 1e-6, 1e-8, 0.001, 1e-6};
     double steps[7];
@@ -27,7 +27,7 @@ void ReferenceFit(double p[7], const std::vector<ModelSample>& s, bool fix) {
             t[single[m]] += by;
         }
     };
-    double best = ModelError(p, s);
+    double best = ModelError(p, s, f0);
     for (;;) {
         const double prev = best;
         for (int m = 0; m < 7; ++m) {
@@ -35,12 +35,12 @@ void ReferenceFit(double p[7], const std::vector<ModelSample>& s, bool fix) {
             double t[7];
             std::copy(p, p + 7, t);
             shift(t, m, steps[m]);
-            const double e = ModelError(t, s);
+            const double e = ModelError(t, s, f0);
             if (e == best) continue;
             const float g = static_cast<float>(0.1 * (-e / ((e - best) / steps[m]) - steps[m]));
             shift(t, m, g);
-            const double e2 = ModelError(t, s);
-            if (e2 < best) {
+            const double e2 = ModelError(t, s, f0);
+            if (e2 < best && IsValidModel(t)) {
                 best = e2;
                 std::copy(t, t + 7, p);
             }
@@ -49,7 +49,7 @@ void ReferenceFit(double p[7], const std::vector<ModelSample>& s, bool fix) {
     }
 }
 
-TEST(ImpedanceModel, FitFollowsTheReferenceSearch) {
+TEST(ImpedanceModel, FitConvergesBeyondTheSearch) {
     // A driver with a lossy voice coil, fitted from rough starts, one with no voice-coil branch.
     const double truth[7] = {6.0, 0.0008, 12.0, 0.0002, 42.0, 0.0418, 0.000379};
     ImpedanceCurve curve;
@@ -57,25 +57,32 @@ TEST(ImpedanceModel, FitFollowsTheReferenceSearch) {
     curve.xStep = 2.0f;
     for (int i = 0; i < 600; ++i) {
         CComplex z = ModelImpedance(truth, 6.283185307179586 * curve.X(i));
-        curve.amplitude.push_back(static_cast<int32_t>(z.Magnitude() * 1000.0));
-        curve.phase.push_back(static_cast<int32_t>(z.Phase() * 1000.0));
+        curve.amplitude.push_back(static_cast<int32_t>(std::lround(z.Magnitude() * 1000.0)));
+        curve.phase.push_back(static_cast<int32_t>(std::lround(z.Phase() * 1000.0)));
     }
     const std::vector<ModelSample> samples = ModelSamples(curve);
     const double starts[2][7] = {{6.0, 0.001, 5.0, 0.0001, 40.0, 0.04, 0.0004},
                                  {6.5, 0.0, 0.0, 0.0, 38.0, 0.045, 0.00035}};
     for (const auto& start : starts) {
         for (bool fix : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "from Re " << start[0] << (fix ? " fixed" : ""));
+            const double f0 = ModelResonance(start);
             double fast[7], slow[7];
             std::copy(start, start + 7, fast);
             std::copy(start, start + 7, slow);
             int passes = 0;
             FitImpedanceModel(fast, samples, fix, [&] { ++passes; });
-            ReferenceFit(slow, samples, fix);
+            ReferenceFit(slow, samples, fix, f0);
             EXPECT_GT(passes, 1);
-            for (int i = 0; i < 7; ++i) EXPECT_NEAR(fast[i], slow[i], 1e-6 * std::fabs(slow[i]) + 1e-12) << i;
-            EXPECT_NEAR(ModelError(fast, samples), ModelError(slow, samples), 1e-6 * ModelError(slow, samples));
-            EXPECT_LT(ModelError(fast, samples), ModelError(start, samples));
+            // Never worse than the search alone, by the fit's own measure.
+            EXPECT_TRUE(IsValidModel(fast));
+            EXPECT_LE(ModelError(fast, samples, f0), ModelError(slow, samples, f0));
             if (fix) EXPECT_EQ(fast[0], start[0]);
+            // From the rough start, every element of the circuit (the open voice-coil branch
+            // of the other start is no start the estimate makes).
+            if (&start != &starts[0]) continue;
+            EXPECT_LT(ModelError(fast, samples, f0), 0.01 * ModelError(slow, samples, f0));
+            for (int i = 0; i < 7; ++i) EXPECT_NEAR(fast[i], truth[i], 2e-3 * truth[i]) << i;
         }
     }
 }

@@ -74,6 +74,7 @@ TEST_F(OperationsTest, EstimateUndoAndRedo) {
 TEST_F(OperationsTest, RefusedEstimateIsNotRecorded) {
     CDriver* d = Measured();
     const std::vector<uint8_t> before = Stored(*d);
+    const std::vector<uint8_t> project = Stored(doc.GetRootFolder());
     auto op = std::make_unique<COpEstimateDriver>(d);
     op->UseRange = 1;
     op->RangeFrom = 200.0f;  // above the resonance
@@ -81,6 +82,9 @@ TEST_F(OperationsTest, RefusedEstimateIsNotRecorded) {
     EXPECT_NE(COperation::Run(std::move(op)), kOpDone);
     EXPECT_EQ(doc.GetUndoCount(), 0u);
     EXPECT_EQ(Stored(*d), before);
+    // No estimate dataset is left behind.
+    EXPECT_EQ(Find("W.Estimate"), nullptr);
+    EXPECT_EQ(Stored(doc.GetRootFolder()), project);
     ASSERT_EQ(env.ui.messages.size(), 1u);
     EXPECT_NE(env.ui.messages[0].find("resonance"), std::string::npos);
 }
