@@ -1,6 +1,7 @@
 #include "measure/ui/WizardCalibration.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -134,7 +136,8 @@ CCalWizardPage::CCalWizardPage(int templateId, const QString& text, WiringPictur
     setObjectName(QString::number(templateId));
     auto* row = new QHBoxLayout(this);
     auto* pictureLabel = new QLabel(this);
-    pictureLabel->setPixmap(DrawWiring(picture, devicePixelRatioF()));
+    // Drawn for the sharpest screen: the page has none of its own before it shows.
+    pictureLabel->setPixmap(DrawWiring(picture, std::max(devicePixelRatioF(), qApp->devicePixelRatio())));
     pictureLabel->setAlignment(Qt::AlignTop);
     row->addWidget(pictureLabel);
     auto* column = new QVBoxLayout();

@@ -91,7 +91,8 @@ TEST_F(CalibrationUiTest, JigWizardFindsTheTrueReferenceAndSeriesResistance) {
     EXPECT_EQ(Measure().seriesResistance, before.seriesResistance);
     Click(wizard, QWizard::FinishButton);
     EXPECT_NEAR(wizard.ReferenceResistor, 10.4, 10.4 * 0.005);
-    // A milliohm here is a hundredth of a percent of the 22 ohm reading.
+    // Each reading carries about 1e-4 of quantisation error, some 2 milliohms at 22 ohms,
+    // which is over half a percent of the series resistance.
     EXPECT_NEAR(wizard.SeriesResistance, 0.13, 0.13 * 0.01);
     const MeasureSettings after = Measure();
     EXPECT_EQ(after.referenceResistor, before.referenceResistor);
