@@ -66,6 +66,16 @@ TEST(SoundCheck, DuplexFallsBackToLowerRates) {
     EXPECT_EQ(card.CallCount(SimCall::kQueryInput), 2);
 }
 
+// An output the check could not open is someone else's: it stays open.
+TEST(SoundCheck, DuplexClosesOnlyWhatItOpened) {
+    SimSoundCard card;
+    ASSERT_EQ(card.OpenOutput(WaveFormat::Pcm(1, 44100, 16), nullptr), kSoundOk);
+    EXPECT_EQ(CheckDuplex(card), 1);
+    EXPECT_TRUE(card.IsOutputOpen());
+    EXPECT_FALSE(card.IsInputOpen());
+    card.CloseOutput();
+}
+
 TEST(SoundCheck, DeviceBrowserTexts) {
     EXPECT_EQ(ChannelsText(2), "Stereo");
     EXPECT_EQ(ChannelsText(3), "Unknown");

@@ -89,6 +89,14 @@ TEST_F(CalibrationUiTest, JigWizardFindsTheTrueReferenceAndSeriesResistance) {
     Render(wizard, "calibration-jig-end");
     ASSERT_EQ(wizard.MeasuredValues.size(), 2u);
     EXPECT_EQ(Measure().seriesResistance, before.seriesResistance);
+    // Back and on again adds a third resistor and fits all three.
+    Click(wizard, QWizard::BackButton);
+    Type(wizard.currentPage(), 2403, "10");
+    Resistor(10);
+    Click(wizard, QWizard::NextButton);
+    ASSERT_TRUE(WaitForPage(wizard));
+    ASSERT_EQ(wizard.KnownValues, (std::vector<float>{4.7f, 22.0f, 10.0f}));
+    ASSERT_EQ(wizard.MeasuredValues.size(), 3u);
     Click(wizard, QWizard::FinishButton);
     EXPECT_NEAR(wizard.ReferenceResistor, 10.4, 10.4 * 0.005);
     // Each reading carries about 1e-4 of quantisation error, some 2 milliohms at 22 ohms,
@@ -101,7 +109,7 @@ TEST_F(CalibrationUiTest, JigWizardFindsTheTrueReferenceAndSeriesResistance) {
     CDlgCalWizJigResults results(wizard.KnownValues, wizard.MeasuredValues, after.referenceResistor,
                                  after.seriesResistance, wizard.ReferenceResistor, wizard.SeriesResistance);
     auto* corrected = Control<QListWidget>(&results, 2409);
-    ASSERT_EQ(corrected->count(), 2);
+    ASSERT_EQ(corrected->count(), 3);
     EXPECT_NEAR(corrected->item(1)->text().toDouble(), 22.0, 22.0 * 0.005);
     Render(results, "calibration-jig-results");
 }
