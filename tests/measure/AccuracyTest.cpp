@@ -234,3 +234,29 @@ TEST_F(AccuracyTest, DigitalLoopbackOfAPureDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resistor measures as itself at every rate and size: both inputs have its shape, so the
+// period's turn and the converter cancel alike.
+TEST_F(AccuracyTest, ResistorAtEveryRateAndSize) {
+    card.rig.wiring = SimRig::kJig;
+    Resistor(6.8);
+    CDriver* driver = Add<CDriver>("R");
+    for (int32_t rate : {11025, 22050, 44100}) {
+        for (int32_t size : {64, 1024, 16384}) {
+            SCOPED_TRACE(testing::Message() << size << " at " << rate);
+            Settings(rate, size);
+            ASSERT_TRUE(Measure(std::make_unique<COpMsrImpedance>(driver, runner->Window())));
+            CDataSet* z = DataSetNamed("R.Impedance");
+            ASSERT_NE(z, nullptr);
+            ASSERT_EQ(z->GetCount(), size / 2);
+            for (int i = 0; i < z->GetCount() && z->GetX(i) <= 0.45 * rate; ++i) {
+                ASSERT_NEAR(z->GetAmplitude(i, 1), 6.8, 6.8 * 0.00044) << "at " << z->GetX(i) << " Hz";
+                ASSERT_NEAR(z->GetPhase(i), 0.0, 0.05) << "at " << z->GetX(i) << " Hz";
+            }
+        }
+    }
+}
+
+}  // namespace
