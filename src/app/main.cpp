@@ -9,6 +9,7 @@
 #include "core/DaxlabApp.h"
 #include "datasets/ui/DatasetWindows.h"
 #include "measure/ui/CalibrationCommands.h"
+#include "measure/ui/SignalWindows.h"
 #include "platform/ClipboardStore.h"
 #include "platform/EventQueue.h"
 #include "platform/Progress.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     RegisterShellClasses();
     RegisterCalibrationCommands();
     RegisterDatasetWindows();
+    RegisterSignalWindows();
     RegisterPreferencesCommand();
     app.LoadSettings(&settings);
     InstallChartFonts(app);
