@@ -48,12 +48,20 @@ CDlgCalibrate::CDlgCalibrate(CDaxlabDoc* doc, CDaxlabView* view, QWidget* parent
         auto* box = new QGroupBox(kGroups[g].title, this);
         auto* row = new QHBoxLayout(box);
         m_edits[g] = new QLineEdit(box);
-        m_edits[g]->setReadOnly(true);
+        // Looks read-only: the name is chosen with the buttons, but clearing it clears the
+        // reference as None does.
+        QPalette look = m_edits[g]->palette();
+        look.setColor(QPalette::Base, look.color(QPalette::Window));
+        m_edits[g]->setPalette(look);
         m_edits[g]->setMinimumWidth(m_edits[g]->fontMetrics().averageCharWidth() * 36);
         SetControlId(m_edits[g], kGroups[g].edit);
         row->addWidget(m_edits[g], 1);
         for (int b = 0; b < 3; ++b) {
             auto* button = new QPushButton(kGroups[g].texts[b], box);
+            static const char* const kTips[3] = {"Choose a dataset of the project as this reference",
+                                                 "Measure this reference now", "Use no reference"};
+            button->setToolTip(kTips[b]);
+            button->setStatusTip(kTips[b]);
             button->setAutoDefault(false);
             SetControlId(button, kGroups[g].buttons[b]);
             row->addWidget(button);

@@ -42,6 +42,16 @@ TEST_F(CalibrationUiTest, CalibrationDialogSetsTheReferencesOnOk) {
     EXPECT_EQ(doc->GetMicResponseId(), mic->GetID());
     EXPECT_EQ(doc->GetAmpReferenceId(), 987654u);
     EXPECT_TRUE(doc->IsModified());
+    {
+        // A name cleared by hand clears its reference too.
+        CDlgCalibrate dlg(doc, view);
+        dlg.show();
+        auto* name = Control<QLineEdit>(&dlg, 2166);
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::mouseClick(Control<QPushButton>(&dlg, 1), Qt::LeftButton);
+    }
+    EXPECT_EQ(doc->GetMicResponseId(), 0u);
 }
 
 // The command is offered by every resource view once the windows are registered.
