@@ -1,0 +1,28 @@
+#include "DriversUiFixture.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+void DriversUiTest::Type(QWidget* dialog, int editId, const QString& text) {
+    auto* edit = Control<QLineEdit>(dialog, editId);
+    if (!edit) return;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+std::filesystem::path DriversUiTest::ArtefactDir() {
+    if (const char* dir = std::getenv("CALVENOR_ARTEFACTS")) return dir;
+    return std::filesystem::path(CALVENOR_FUZZ_SEEDS).parent_path() / "artefacts";
+}
+
+QImage DriversUiTest::Render(QWidget* w, const std::string& name) {
+    w->adjustSize();
+    QImage img(w->size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    w->render(&img);
+    std::filesystem::create_directories(ArtefactDir());
+    img.save(QString::fromStdString((ArtefactDir() / name).string()), "PNG");
+    return img;
+}

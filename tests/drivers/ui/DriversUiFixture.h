@@ -1,0 +1,83 @@
+// A project with a driver and an enclosure around it, modal dialogs driven from the event
+// loop, and the stored bytes of resources for before-and-after comparisons.
+#pragma once
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Folder.h"
+#include "drivers/Driver.h"
+#include "drivers/Enclosure.h"
+#include "drivers/ui/DriversUi.h"
+#include "platform/Archive.h"
+#include "shell/ControlIds.h"
+#include "uisupport/ShellTestEnv.h"
+
+class DriversUiTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        RegisterDriverWindows();
+        // Fields show centimetres and litres, as the worked examples are given.
+        env.app->SetIsMetric(1);
+        doc = Frame().NewDocument();
+        root = &doc->GetRootFolder();
+        auto d = std::make_unique<CDriver>();
+        d->SetName("Woofer");
+        driver = d.get();
+        root->AddChild(std::move(d));
+        auto e = std::make_unique<CEnclosure>();
+        e->SetName("Box");
+        enclosure = e.get();
+        root->AddChild(std::move(e));
+        enclosure->Chamber1.DriverId = driver->GetID();
+    }
+
+    // The driver of the box calculators' worked examples.
+    void TextbookDriver() {
+        driver->Qts = 0.35f;
+        driver->Re = 6.0f;
+        driver->Vas = 0.05f;
+        driver->Fs = 30.0f;
+    }
+
+    static std::vector<uint8_t> Bytes(CNamed& r) {
+        CArchive ar;
+        r.Serialize(ar);
+        return ar.TakeBytes();
+    }
+
+    // Runs `act` on the next modal dialog once it shows (the opener blocks in exec).
+    static void WhenModal(std::function<void(QWidget*)> act) {
+        QTimer::singleShot(0, [act] {
+            QWidget* w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr) << "no modal dialog showed";
+            act(w);
+        });
+    }
+
+    template <class T>
+    static T* Control(QWidget* dialog, int id) {
+        T* w = qobject_cast<T*>(FindControl(dialog, id));
+        EXPECT_NE(w, nullptr) << "no control " << id;
+        return w;
+    }
+
+    // Replaces an edit's text as a user does: select all, type.
+    static void Type(QWidget* dialog, int editId, const QString& text);
+
+    // Saves a rendering of `w` as an artefact and answers the image.
+    static QImage Render(QWidget* w, const std::string& name);
+    static std::filesystem::path ArtefactDir();
+
+    CDaxlabDoc* doc = nullptr;
+    CFolder* root = nullptr;
+    CDriver* driver = nullptr;
+    CEnclosure* enclosure = nullptr;
+};
