@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/DaxlabApp.h"
 #include "drivers/OpEstimateDriver.h"
 #include "drivers/ui/DialogRows.h"
 #include "platform/NumericCast.h"
@@ -17,6 +18,7 @@
 
 namespace {
 constexpr int kModeFirst = 2500;
+constexpr int kImpedanceChart = 2;
 }
 
 CDlgEstimateDriver::CDlgEstimateDriver(QWidget* parent) : QDialog(parent) {
@@ -38,9 +40,10 @@ CDlgEstimateDriver::CDlgEstimateDriver(QWidget* parent) : QDialog(parent) {
     grid->addWidget(m_modes[1], 1, 0);
     m_marker1 = IdLabel(group, 2161);
     m_marker2 = IdLabel(group, 2160);
-    grid->addWidget(m_marker1, 1, 1, 1, 2, Qt::AlignRight);
-    grid->addWidget(new QLabel(tr("Hz   to"), group), 1, 3, 1, 2, Qt::AlignCenter);
-    grid->addWidget(m_marker2, 1, 5, 1, 2, Qt::AlignRight);
+    // The markers stand under the typed range's fields.
+    grid->addWidget(m_marker1, 1, 1);
+    grid->addWidget(new QLabel(tr("Hz   to"), group), 1, 3);
+    grid->addWidget(m_marker2, 1, 5);
     grid->addWidget(new QLabel(tr("Hz"), group), 1, 7);
     grid->addWidget(m_modes[2], 2, 0);
     const int edits[2] = {2318, 2081}, spins[2] = {2297, 2298};
@@ -93,4 +96,16 @@ void CDlgEstimateDriver::accept() {
     m_fields.Exchange(true);
     WriteDriverEstimateInfo(DriverEstimateInfo{RangeFrom, RangeTo, RangeMode});
     QDialog::accept();
+}
+
+std::function<int()> EstimateRangeQuery(COpEstimateDriver& op, QWidget* parent) {
+    return [&op, parent] {
+        CDlgEstimateDriver dlg(parent);
+        CDaxlabApp* app = GetApp();
+        const MarkerEntry* m = app ? app->GetMarkerSettings(kImpedanceChart) : nullptr;
+        const MarkerEntry fallback = MarkerSettings().kinds[kImpedanceChart];
+        dlg.SetMarkers((m ? m : &fallback)->marker1, (m ? m : &fallback)->marker2);
+        if (dlg.exec() != QDialog::Accepted) return 0;
+        return op.QueryParameters();
+    };
 }

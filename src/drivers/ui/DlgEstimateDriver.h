@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "shell/FloatField.h"
 
+class COpEstimateDriver;
 class QLabel;
 class QRadioButton;
 
@@ -31,3 +33,7 @@ private:
     QLabel* m_marker1;
     QLabel* m_marker2;
 };
+
+// The estimate's parameter step: the dialog, with the impedance chart's markers, then the
+// operation's range from what it wrote. Answers 1 to run the estimate.
+std::function<int()> EstimateRangeQuery(COpEstimateDriver& op, QWidget* parent);
