@@ -8,6 +8,7 @@
 #include "charts/FxFont.h"
 #include "core/DaxlabApp.h"
 #include "datasets/ui/DatasetWindows.h"
+#include "drivers/ui/DriversUi.h"
 #include "measure/ui/CalibrationCommands.h"
 #include "measure/ui/SignalWindows.h"
 #include "platform/ClipboardStore.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     RegisterDatasetWindows();
     RegisterSignalWindows();
     RegisterPreferencesCommand();
+    RegisterDriverWindows();
     app.LoadSettings(&settings);
     InstallChartFonts(app);
     SetAppFontMaker([](int index, DrawContext& dc) { return GetChartFont(index).GetFont(dc); });

@@ -29,12 +29,6 @@ void Choose(QWidget* dlg, int index) {
     if (combo->currentIndex() == index && index == 0) QTest::keyClick(combo, Qt::Key_Home);
 }
 
-void Press(QWidget* dlg, QDialogButtonBox::StandardButton which) {
-    auto* box = dlg->findChild<QDialogButtonBox*>();
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box->button(which), Qt::LeftButton);
-}
-
 }  // namespace
 
 TEST_F(DriversUiTest, SealedButterworthIsTheTextbookBoxAndOneUndoStep) {

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 
 void DriversUiTest::Type(QWidget* dialog, int editId, const QString& text) {
     auto* edit = Control<QLineEdit>(dialog, editId);
@@ -10,6 +11,12 @@ void DriversUiTest::Type(QWidget* dialog, int editId, const QString& text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+}
+
+void DriversUiTest::Press(QWidget* dialog, QDialogButtonBox::StandardButton which) {
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box->button(which), Qt::LeftButton);
 }
 
 std::filesystem::path DriversUiTest::ArtefactDir() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +70,8 @@ protected:
         return w;
     }
 
+    // Clicks one of the dialog's standard buttons.
+    static void Press(QWidget* dialog, QDialogButtonBox::StandardButton which);
     // Replaces an edit's text as a user does: select all, type.
     static void Type(QWidget* dialog, int editId, const QString& text);
 

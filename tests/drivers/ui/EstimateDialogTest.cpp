@@ -13,14 +13,6 @@
 #include "drivers/ui/DlgEstimateDriver.h"
 #include "resources/Strings.h"
 
-namespace {
-void Press(QWidget* dlg, QDialogButtonBox::StandardButton which) {
-    auto* box = dlg->findChild<QDialogButtonBox*>();
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box->button(which), Qt::LeftButton);
-}
-}  // namespace
-
 class EstimateDialogTest : public DriversUiTest {
 protected:
     // A free-air curve of a coil without inductance: its phase crosses zero only at fs.

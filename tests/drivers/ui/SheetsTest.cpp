@@ -18,12 +18,6 @@
 #include "shell/PropertyEditors.h"
 
 namespace {
-void Press(QWidget* dlg, QDialogButtonBox::StandardButton which) {
-    auto* box = dlg->findChild<QDialogButtonBox*>();
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box->button(which), Qt::LeftButton);
-}
-
 // Shows page `index` and answers it (the chamber pages share their control ids).
 QWidget* Page(QWidget* sheet, int index) {
     auto* tabs = sheet->findChild<QTabWidget*>();
