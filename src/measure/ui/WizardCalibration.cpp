@@ -216,10 +216,7 @@ CCalWizard::CCalWizard(CDaxlabView* view, const QString& title, QWidget* parent)
     if (doc) m_savedChannelDifference = doc->GetChannelDifferenceId();
     m_timer.setInterval(kPollMs);
     connect(&m_timer, &QTimer::timeout, this, &CCalWizard::Poll);
-    connect(this, &QWizard::currentIdChanged, this, [this] {
-        if (auto* page = qobject_cast<CCalWizardPage*>(currentPage())) page->Activate();
-        ApplyButtons();
-    });
+    connect(this, &QWizard::currentIdChanged, this, &CCalWizard::ApplyButtons);
 }
 
 CCalWizard::~CCalWizard() {
@@ -324,7 +321,6 @@ CDlgCalWizLoop::CDlgCalWizLoop(CDaxlabView* view, QWidget* parent)
     AddPage(begin);
     AddPage(jig);
     AddPage(end);
-    setOption(QWizard::HaveFinishButtonOnEarlyPages, false);
     jig->OnNext = [this] {
         Start<COpMsrCalLoop>();
         return true;

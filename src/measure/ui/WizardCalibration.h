@@ -35,8 +35,6 @@ class CCalWizardPage : public QWizardPage {
     Q_OBJECT
 public:
     CCalWizardPage(int templateId, const QString& text, WiringPicture picture);
-    // Runs every time the page comes up, forwards and back.
-    virtual void Activate() {}
     bool isComplete() const override { return !m_waiting; }
     bool BackAllowed() const { return m_backAllowed && !m_waiting; }
     void SetBackAllowed(bool allowed) { m_backAllowed = allowed; }
