@@ -87,6 +87,31 @@ TEST(ImpedanceModel, FitConvergesBeyondTheSearch) {
     }
 }
 
+// A tweeter fitted from starts whose resonance is well off: weights that followed the trial's
+// resonance let it run to 0 Hz, where every weight and so the error vanish.
+TEST(ImpedanceModel, FitHoldsATweeterFromStartsOffItsResonance) {
+    double truth[7];
+    ModelOf({4.0, 800.0, 3.0, 0.6}, truth);
+    truth[3] = 0.05e-3;
+    ImpedanceCurve curve;
+    curve.xStart = 1.0f;
+    curve.xStep = 0.5f;
+    for (int i = 0; i < 40000; ++i) {
+        CComplex z = ModelImpedance(truth, 6.283185307179586 * curve.X(i));
+        curve.amplitude.push_back(static_cast<int32_t>(std::lround(z.Magnitude() * 1000.0)));
+        curve.phase.push_back(static_cast<int32_t>(std::lround(z.Phase() * 1000.0)));
+    }
+    const std::vector<ModelSample> samples = ModelSamples(curve);
+    for (double off : {0.3, 0.5, 2.0}) {
+        SCOPED_TRACE(off);
+        double p[7] = {truth[0], 0.001, 5.0, truth[3], truth[4], truth[5] / off, truth[6] / off};
+        FitImpedanceModel(p, samples, false);
+        EXPECT_NEAR(ModelResonance(p), 800.0, 800.0 * 0.005);
+        EXPECT_NEAR(p[0], truth[0], truth[0] * 0.01);
+        EXPECT_NEAR(p[4], truth[4], truth[4] * 0.01);
+    }
+}
+
 TEST(ImpedanceModel, ErrorWalkAndValidity) {
     ImpedanceCurve c;
     c.xStart = 1.0f;
