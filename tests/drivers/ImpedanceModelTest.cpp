@@ -52,15 +52,7 @@ void ReferenceFit(double p[7], const std::vector<ModelSample>& s, bool fix, doub
 TEST(ImpedanceModel, FitConvergesBeyondTheSearch) {
     // A driver with a lossy voice coil, fitted from rough starts, one with no voice-coil branch.
     const double truth[7] = {6.0, 0.0008, 12.0, 0.0002, 42.0, 0.0418, 0.000379};
-    ImpedanceCurve curve;
-    curve.xStart = 5.0f;
-    curve.xStep = 2.0f;
-    for (int i = 0; i < 600; ++i) {
-        CComplex z = ModelImpedance(truth, 6.283185307179586 * curve.X(i));
-        curve.amplitude.push_back(static_cast<int32_t>(std::lround(z.Magnitude() * 1000.0)));
-        curve.phase.push_back(static_cast<int32_t>(std::lround(z.Phase() * 1000.0)));
-    }
-    const std::vector<ModelSample> samples = ModelSamples(curve);
+    const std::vector<ModelSample> samples = ModelSamples(CDriver::CurveOf(*MakeCurve("Z", truth, 5.0, 2.0, 600)));
     const double starts[2][7] = {{6.0, 0.001, 5.0, 0.0001, 40.0, 0.04, 0.0004},
                                  {6.5, 0.0, 0.0, 0.0, 38.0, 0.045, 0.00035}};
     for (const auto& start : starts) {
@@ -93,15 +85,7 @@ TEST(ImpedanceModel, FitHoldsATweeterFromStartsOffItsResonance) {
     double truth[7];
     ModelOf({4.0, 800.0, 3.0, 0.6}, truth);
     truth[3] = 0.05e-3;
-    ImpedanceCurve curve;
-    curve.xStart = 1.0f;
-    curve.xStep = 0.5f;
-    for (int i = 0; i < 40000; ++i) {
-        CComplex z = ModelImpedance(truth, 6.283185307179586 * curve.X(i));
-        curve.amplitude.push_back(static_cast<int32_t>(std::lround(z.Magnitude() * 1000.0)));
-        curve.phase.push_back(static_cast<int32_t>(std::lround(z.Phase() * 1000.0)));
-    }
-    const std::vector<ModelSample> samples = ModelSamples(curve);
+    const std::vector<ModelSample> samples = ModelSamples(CDriver::CurveOf(*MakeCurve("Z", truth, 1.0, 0.5, 40000)));
     for (double off : {0.3, 0.5, 2.0}) {
         SCOPED_TRACE(off);
         double p[7] = {truth[0], 0.001, 5.0, truth[3], truth[4], truth[5] / off, truth[6] / off};
