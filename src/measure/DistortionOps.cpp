@@ -10,6 +10,7 @@
 #include "datasets/DataSet.h"
 #include "measure/Generator.h"
 #include "measure/MeasureStrings.h"
+#include "platform/CFormat.h"
 #include "platform/NumericCast.h"
 #include "platform/UserInterface.h"
 #include "resources/Strings.h"
@@ -150,10 +151,10 @@ CDataSet* COpMsrDistortion::Harmonic(int k) const {
     return dynamic_cast<CDataSet*>(target->FindById(HarmonicSets[k]));
 }
 
-void COpMsrDistortion::AnalyseHarmonics(const CDataSet& s, double f) {
-    if (s.GetCount() == 0) return;
+bool COpMsrDistortion::AnalyseHarmonics(const CDataSet& s, double f) {
+    if (s.GetCount() == 0) return false;
     const double fundamental = 0.01 * Linear(s, s.GetMaximum(1));
-    if (!(fundamental > 0) || !std::isfinite(fundamental)) return;
+    if (!(fundamental > 0) || !std::isfinite(fundamental)) return false;
     const double top = s.GetMaximum(0);
     auto append = [this](int k, double percent) {
         CDataSet* d = Harmonic(k);
@@ -173,6 +174,7 @@ void COpMsrDistortion::AnalyseHarmonics(const CDataSet& s, double f) {
     double sum = 0;
     for (int n = 5; n * f <= top && f > 0; ++n) sum += Linear(s, s.GetMaximumIn(1, 0.98 * n * f, 1.02 * n * f));
     append(3, sum / fundamental);
+    return true;
 }
 
 int COpMsrDistortion::OnRecordingDone() {
@@ -207,8 +209,19 @@ int COpMsrDistortion::OnRecordingDone() {
     CGenerator* g = GetGenerator();
     const double span = static_cast<double>(p.EndFrequency) - p.StartFrequency;
     CDataSet* spectrum = r == 0 ? GetResult(kSlotDataSpectrum) : nullptr;
+    // Each point of the harmonic curves stands at its own step: a step that gives no point
+    // ends the run there, naming the step, rather than shift every later point one down.
+    const double stepFrequency = p.StartFrequency + span * StepIndex / StepCount;
+    const double stepPower = p.StartPower + (static_cast<double>(p.EndPower) - p.StartPower) * StepIndex / StepCount;
+    const bool measured = spectrum && AnalyseHarmonics(*spectrum, p.Style == 1 ? stepFrequency : p.Frequency);
+    if (!measured && !Stopped) {
+        const std::string where = p.Style == 1 ? CFormat("%g Hz", stepFrequency) : CFormat("%g W", stepPower);
+        ShowMessage(CFormat(LoadString(kStrDistortionStepFailed).c_str(), StepIndex + 1, StepCount, where.c_str()));
+        Stopped = 1;
+        Settings.recording = 0;
+        return r;
+    }
     if (p.Style == 1) {
-        if (spectrum) AnalyseHarmonics(*spectrum, p.StartFrequency + span * StepIndex / StepCount);
         double next = p.StartFrequency + span * (StepIndex + 1) / StepCount;
         if (g) g->SetSine(static_cast<float>(next), 0.0f);
         double play = 16000.0 / (g && g->sampleRate > 0 ? g->sampleRate : 44100);
@@ -216,7 +229,6 @@ int COpMsrDistortion::OnRecordingDone() {
         Settings.playSeconds = static_cast<float>(play);
         Settings.recordSeconds = static_cast<float>(play + 0.04);
     } else {
-        if (spectrum) AnalyseHarmonics(*spectrum, p.Frequency);
         Settings.volume = static_cast<float>(
             (p.StartPower + (static_cast<double>(p.EndPower) - p.StartPower) * (StepIndex + 1) / StepCount) *
             p.VolumePerWatt * 0.5);

@@ -49,8 +49,9 @@ public:
     COpMsrDistortion(CNamed* target, SoundCallback window);
     void SetParams(const MsrDistortionInfo& params);
     int OnRecordingDone() override;
-    // Appends one step's harmonics of `spectrum` at fundamental `f` to the harmonic datasets.
-    void AnalyseHarmonics(const CDataSet& spectrum, double f);
+    // Appends one step's harmonics of `spectrum` at fundamental `f` to the harmonic datasets;
+    // false (and nothing appended) when the spectrum holds no fundamental to measure.
+    bool AnalyseHarmonics(const CDataSet& spectrum, double f);
 
     MsrDistortionInfo DistortionParams;
     uint32_t HarmonicSets[4] = {};

@@ -134,6 +134,25 @@ private:
 
 }  // namespace
 
+struct RecordLevels {
+    bool dataSilent = false;  // every sample of the data channel is 0
+    bool clipped = false;     // some sample of either channel reached full scale
+};
+
+RecordLevels ScanRecording(CMMInputWave& record, int32_t dataChannel) {
+    RecordLevels levels;
+    const std::vector<int16_t>& s = record.Buffer();
+    const size_t channels = record.GetChannels() >= 2 ? 2 : 1;
+    const size_t data = dataChannel == 1 && channels == 2 ? 1 : 0;
+    bool any = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] >= 32767 || s[i] <= -32767) levels.clipped = true;
+        if (i % channels == data && s[i] != 0) any = true;
+    }
+    levels.dataSilent = !any && (dataChannel == 0 || dataChannel == 1);
+    return levels;
+}
+
 bool IsSilent(const CDataSet* d) {
     if (!d) return true;
     for (int32_t v : d->Amplitudes())
@@ -273,6 +292,17 @@ int COpPlayRecord::ProcessRecording() {
     // A recording that holds nothing is not processed: the datasets keep the last pass.
     CMMInputWave* record = g->GetRecordWave();
     if (!record || record->GetCount(0) == 0) return 1;
+    // Nothing came in on the data input (no output played, nothing connected): said once,
+    // and nothing is added.
+    const RecordLevels levels = ScanRecording(*record, Settings.dataChannel);
+    if (levels.dataSilent) {
+        ShowMessage(LoadString(kStrNotFinite));
+        return 1;
+    }
+    if (levels.clipped && !m_clipReported) {
+        m_clipReported = true;
+        ShowMessage(LoadString(kStrInputClipped), UserInterface::kWarning);
+    }
 
     if (ResultIds[kSlotDataInput] == 0) {
         auto left = std::make_unique<COpFindOrCreate>(g, g->GetName() + ".in.l", kTypeDataSet);

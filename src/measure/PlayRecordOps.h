@@ -70,6 +70,8 @@ protected:
     // Set when the reference spectrum is the amplifier reference standing in for a
     // recorded reference channel.
     bool m_referenceIsAmplifier = false;
+    // A clipped input is said once per measurement, however many passes it records.
+    bool m_clipReported = false;
 };
 
 class COpRecord : public COpPlayRecord {

@@ -9,6 +9,8 @@
 #include "MeasureFixture.h"
 #include "measure/DistortionOps.h"
 #include "measure/MeasureKinds.h"
+#include "measure/MeasureStrings.h"
+#include "resources/Strings.h"
 
 namespace {
 
@@ -152,4 +154,66 @@ TEST_F(MeasureTest, ARecordingThatStopsShortIsAFailedReadNotAResult) {
     EXPECT_TRUE(env.ui.messages.empty());
     ASSERT_NE(DataSetNamed("D.Impedance"), nullptr);
     EXPECT_NEAR(DataSetNamed("D.Impedance")->GetAmplitude(100, 1), 6.8, 0.07);
+}
+
+// A step of a stepped run that gives nothing ends the run there, naming the step: every
+// point measured stands at its own frequency, never one step down.
+TEST_F(MeasureTest, AFailedDistortionStepEndsTheRunAndShiftsNothing) {
+    card.rig.wiring = SimRig::kDirect;
+    card.a2 = 0.1;
+    CGenerator* target = Add<CGenerator>("Amp");
+    auto op = std::make_unique<COpMsrDistortion>(target, runner->Window());
+    COpMsrDistortion* raw = op.get();
+    MsrDistortionInfo p;
+    p.Style = 1;
+    p.Points = 3;
+    p.StartFrequency = 500;
+    p.EndFrequency = 1400;
+    p.Power = 1;
+    p.VolumePerWatt = 100;
+    op->SetParams(p);
+    ASSERT_EQ(runner->Start(std::move(op)), 0);
+    // The second step records silence: the card's output is unplugged once the first is in.
+    for (int round = 0; round < 1000 && runner->GetPending(); ++round) {
+        GetDefaultEventQueue().Drain();
+        if (raw->StepIndex >= 1) card.silentInputs = true;
+    }
+    EXPECT_EQ(runner->GetPending(), nullptr);
+    EXPECT_EQ(env.app->GetAppBusyFlag(), 0);
+    CDataSet* second = DataSetNamed("Amp.2nd Harmonic");
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetCount(), 1);
+    EXPECT_FLOAT_EQ(second->GetXStart(), 500);
+    const double a = card.LeftVolume() / 65535.0;
+    EXPECT_NEAR(second->GetAmplitude(0), 100 * 0.1 * a / 2, 0.3);
+    // Why, once, and where the run stopped.
+    ASSERT_EQ(env.ui.messages.size(), 2u);
+    EXPECT_EQ(env.ui.messages[0], LoadString(kStrNotFinite));
+    EXPECT_EQ(env.ui.messages[1],
+              "The distortion run stopped at step 2 of 3 (800 Hz): that step could not be measured. "
+              "The steps before it are kept.");
+}
+
+// A silent recording adds nothing and says so once; a clipped one is kept and says that it
+// clipped.
+TEST_F(MeasureTest, SilentRecordingsAddNothingAndClippedOnesSaySo) {
+    KnownJig();
+    Resistor(6.8);
+    CDriver* driver = Add<CDriver>("D");
+    card.silentInputs = true;
+    Measurement();
+    const int before = doc->GetRootFolder().GetChildCount(true);
+    EXPECT_TRUE(Measure(std::make_unique<COpMsrImpedance>(driver, runner->Window())));
+    EXPECT_EQ(env.ui.messages, std::vector<std::string>{LoadString(kStrNotFinite)});
+    EXPECT_EQ(DataSetNamed("Measurement.in.l"), nullptr);
+    EXPECT_EQ(DataSetNamed("Measurement.in.r"), nullptr);
+    // Only what playing writes outside undo (the played signal) is left.
+    EXPECT_LE(doc->GetRootFolder().GetChildCount(true), before + 1);
+
+    card.silentInputs = false;
+    card.rightGain = 3.0;  // the reference input is driven past full scale
+    env.ui.messages.clear();
+    EXPECT_TRUE(Measure(std::make_unique<COpMsrImpedance>(driver, runner->Window())));
+    EXPECT_EQ(env.ui.messages, std::vector<std::string>{LoadString(kStrInputClipped)});
+    EXPECT_NE(DataSetNamed("D.Impedance"), nullptr);
 }
