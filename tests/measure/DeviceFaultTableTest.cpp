@@ -159,19 +159,8 @@ TEST_F(MeasureTest, ARecordingThatStopsShortIsAFailedReadNotAResult) {
 // A step of a stepped run that gives nothing ends the run there, naming the step: every
 // point measured stands at its own frequency, never one step down.
 TEST_F(MeasureTest, AFailedDistortionStepEndsTheRunAndShiftsNothing) {
-    card.rig.wiring = SimRig::kDirect;
-    card.a2 = 0.1;
-    CGenerator* target = Add<CGenerator>("Amp");
-    auto op = std::make_unique<COpMsrDistortion>(target, runner->Window());
+    auto op = SteppedDistortionRun();
     COpMsrDistortion* raw = op.get();
-    MsrDistortionInfo p;
-    p.Style = 1;
-    p.Points = 3;
-    p.StartFrequency = 500;
-    p.EndFrequency = 1400;
-    p.Power = 1;
-    p.VolumePerWatt = 100;
-    op->SetParams(p);
     ASSERT_EQ(runner->Start(std::move(op)), 0);
     // The second step records silence: the card's output is unplugged once the first is in.
     for (int round = 0; round < 1000 && runner->GetPending(); ++round) {

@@ -10,6 +10,7 @@
 #include "datasets/DatasetClasses.h"
 #include "drivers/Driver.h"
 #include "drivers/DriverClasses.h"
+#include "measure/DistortionOps.h"
 #include "measure/Generator.h"
 #include "measure/MeasureClasses.h"
 #include "measure/MeasurementRunner.h"
@@ -72,6 +73,24 @@ protected:
         m.inputResistance = 1e9f;
         SetMeasure(m);
         card.rig.referenceResistor = 10.0;
+    }
+
+    // An amplifier "Amp" with a second harmonic of 10 % at full scale, and a three-step
+    // distortion run over 500 to 1400 Hz on it.
+    std::unique_ptr<COpMsrDistortion> SteppedDistortionRun() {
+        card.rig.wiring = SimRig::kDirect;
+        card.a2 = 0.1;
+        CGenerator* target = Add<CGenerator>("Amp");
+        auto op = std::make_unique<COpMsrDistortion>(target, runner->Window());
+        MsrDistortionInfo p;
+        p.Style = 1;
+        p.Points = 3;
+        p.StartFrequency = 500;
+        p.EndFrequency = 1400;
+        p.Power = 1;
+        p.VolumePerWatt = 100;
+        op->SetParams(p);
+        return op;
     }
 
     // Puts a resistor of `ohms` on the jig.

@@ -306,19 +306,8 @@ TEST_F(MeasureTest, MicrophoneResponseIsDividedByTheAmplifierReference) {
 }
 
 TEST_F(MeasureTest, SteppedDistortionRunOverFrequency) {
-    card.rig.wiring = SimRig::kDirect;
-    card.a2 = 0.1;
-    CGenerator* target = Add<CGenerator>("Amp");
-    auto op = std::make_unique<COpMsrDistortion>(target, runner->Window());
+    auto op = SteppedDistortionRun();
     COpMsrDistortion* raw = op.get();
-    MsrDistortionInfo p;
-    p.Style = 1;
-    p.Points = 3;
-    p.StartFrequency = 500;
-    p.EndFrequency = 1400;
-    p.Power = 1;
-    p.VolumePerWatt = 100;
-    op->SetParams(p);
     EXPECT_EQ(Measurement()->sampleRate, 22050);  // 1400 x 14 < 22050
     ASSERT_TRUE(Measure(std::move(op)));
     EXPECT_EQ(raw->StepIndex, 3);
