@@ -21,6 +21,6 @@ enum MeasureString : uint32_t {
     kStrShortWindow = 6585,
     kStrPassiveOutsideJig = 6586,
     kStrNoPassiveValue = 6587,
-    kStrInputClipped = 6590,
-    kStrDistortionStepFailed = 6591,
+    kStrInputClipped = 6970,
+    kStrDistortionStepFailed = 6971,
 };
