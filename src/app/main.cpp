@@ -5,6 +5,7 @@
 
 #include "app/ModelClasses.h"
 #include "charts/ChartFonts.h"
+#include "charts/ui/ChartsUi.h"
 #include "charts/FxFont.h"
 #include "core/DaxlabApp.h"
 #include "datasets/ui/DatasetWindows.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     RegisterAllModelClasses();
     RegisterShellClasses();
     RegisterCalibrationCommands();
+    RegisterChartsUi();
     RegisterDatasetWindows();
     RegisterSignalWindows();
     RegisterPreferencesCommand();

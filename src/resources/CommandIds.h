@@ -6,6 +6,7 @@
 enum CommandId : uint32_t {
     kIdAddDataSetMenu = 32798,
     kIdAddDataSet = 32804,
+    kIdMakeChart = 32800,
     kIdChartProperties = 32801,
     kIdDelete = 32802,
     kIdProperties = 32805,

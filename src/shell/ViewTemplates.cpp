@@ -15,6 +15,11 @@ std::map<int, ViewFactory>& Factories() {
 
 void RegisterViewFactory(int type, ViewFactory factory) { Factories()[type] = std::move(factory); }
 
+bool HasViewFactory(int type) {
+    auto it = Factories().find(type);
+    return it != Factories().end() && it->second;
+}
+
 CDaxlabView* CreateViewForType(int type, CDaxlabDoc* doc) {
     if (type < 0 || type > 6) type = kTypeFolder;
     auto it = Factories().find(type);

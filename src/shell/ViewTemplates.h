@@ -11,6 +11,7 @@ class CDaxlabView;
 using ViewFactory = std::function<CDaxlabView*(CDaxlabDoc* doc)>;
 
 void RegisterViewFactory(int type, ViewFactory factory);
+bool HasViewFactory(int type);
 // The view for a type: the registered one, the folder view for folders and unknown codes,
 // else the base resource view.
 CDaxlabView* CreateViewForType(int type, CDaxlabDoc* doc);

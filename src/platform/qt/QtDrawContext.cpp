@@ -13,7 +13,10 @@ QtDrawContext::QtDrawContext(QPainter& painter, const Device& device)
 
 QtDrawContext::QtDrawContext(QImage& image)
     : m_ownPainter(std::make_unique<QPainter>(&image)), m_painter(m_ownPainter.get()) {
-    m_device.bounds = {0, 0, image.width(), image.height()};
+    // The painter draws in logical pixels: an image of device pixel ratio 2 is half as wide
+    // as it has pixels.
+    const QSizeF logical = image.deviceIndependentSize();
+    m_device.bounds = {0, 0, static_cast<int>(std::lround(logical.width())), static_cast<int>(std::lround(logical.height()))};
     // An image without a stored resolution draws as a 96 dpi screen.
     int dx = image.dotsPerMeterX() > 0 ? static_cast<int>(std::lround(image.dotsPerMeterX() * 0.0254)) : 96;
     int dy = image.dotsPerMeterY() > 0 ? static_cast<int>(std::lround(image.dotsPerMeterY() * 0.0254)) : 96;
@@ -34,6 +37,12 @@ void QtDrawContext::Init() {
 QtDrawContext::Device QtDrawContext::DescribeDevice(const QPaintDevice& device, bool printing) {
     Device d;
     d.bounds = {0, 0, device.width(), device.height()};
+    // Pictures count device pixels; what a painter on them draws in is logical pixels.
+    if (device.devType() == QInternal::Image || device.devType() == QInternal::Pixmap) {
+        const qreal dpr = device.devicePixelRatioF() > 0 ? device.devicePixelRatioF() : 1.0;
+        d.bounds.right = static_cast<int>(std::lround(device.width() / dpr));
+        d.bounds.bottom = static_cast<int>(std::lround(device.height() / dpr));
+    }
     d.dpiX = device.logicalDpiX() > 0 ? device.logicalDpiX() : 96;
     d.dpiY = device.logicalDpiY() > 0 ? device.logicalDpiY() : 96;
     d.printing = printing;
