@@ -18,6 +18,7 @@
 #include "core/Folder.h"
 #include "core/GenericOps.h"
 #include "core/ResourceClipboard.h"
+#include "core/TreeDrop.h"
 #include "platform/UserInterface.h"
 #include "resources/CommandIds.h"
 #include "resources/Strings.h"
@@ -41,23 +42,6 @@ bool EndsWithNoCase(const std::string& s, const char* tail) {
         if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
     }
     return true;
-}
-
-CNamed* Find(CFolder* root, uint32_t id) { return root ? root->FindById(id, true) : nullptr; }
-
-void GiveFreshIds(CNamed& r) {
-    r.SetID(CNamed::NextId());
-    if (r.GetType() == kTypeFolder) {
-        for (const auto& child : static_cast<CFolder&>(r).Children()) GiveFreshIds(*child);
-    }
-}
-
-void Touch(CFolder* root) {
-    if (!root) return;
-    if (CDaxlabDoc* doc = root->GetDocument()) {
-        doc->SetModifiedFlag(true);
-        doc->UpdateAllViews(nullptr, 0, nullptr);
-    }
 }
 
 // Delete and Cut refuse the same resources with the same messages.
@@ -105,10 +89,9 @@ void ZcTreeView::startDrag(Qt::DropActions) {
     QTreeWidgetItem* item = currentItem();
     if (!item) return;
     auto* mime = new QMimeData;
-    QByteArray data = QByteArray::number(static_cast<qulonglong>(reinterpret_cast<quintptr>(m_owner))) + ' ' +
-                      QByteArray::number(item->data(0, kIdRole).toUInt()) + ' ' +
-                      QByteArray::number(QCoreApplication::applicationPid());
-    mime->setData(kDragMime, data);
+    const std::string text = TreeDragText(static_cast<uint64_t>(reinterpret_cast<quintptr>(m_owner)),
+                                          item->data(0, kIdRole).toUInt(), QCoreApplication::applicationPid());
+    mime->setData(kDragMime, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(item->icon(0).pixmap(22, 22));
@@ -119,12 +102,15 @@ void ZcTreeView::startDrag(Qt::DropActions) {
 namespace {
 bool ParseDrag(const QMimeData* mime, ZcTreeCtrl*& source, uint32_t& id) {
     if (!mime || !mime->hasFormat(kDragMime)) return false;
-    QList<QByteArray> parts = mime->data(kDragMime).split(' ');
-    if (parts.size() != 3 || parts[2].toLongLong() != QCoreApplication::applicationPid()) return false;
-    auto* tree = reinterpret_cast<ZcTreeCtrl*>(static_cast<quintptr>(parts[0].toULongLong()));
+    const QByteArray data = mime->data(kDragMime);
+    uint64_t owner = 0;
+    if (!ParseTreeDragText(std::string_view(data.constData(), static_cast<size_t>(data.size())),
+                           QCoreApplication::applicationPid(), owner, id))
+        return false;
+    // Only a tree of ours that is still there: the number is compared, never followed blind.
+    auto* tree = reinterpret_cast<ZcTreeCtrl*>(static_cast<quintptr>(owner));
     if (!ZcTreeCtrl::IsLive(tree)) return false;
     source = tree;
-    id = parts[1].toUInt();
     return true;
 }
 }  // namespace
@@ -483,56 +469,9 @@ void ZcTreeCtrl::ShowContextMenu(const QPoint& globalPos) {
 }
 
 std::string ZcTreeCtrl::CopyName(const CFolder& folder, const std::string& name) {
-    if (!folder.FindByName(name, false)) return name;
-    size_t digits = 0;
-    while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[name.size() - 1 - digits]))) ++digits;
-    std::string stem;
-    uint64_t c = 0;
-    // A digit run too long for the counter counts as no number at all.
-    if (digits == 0 || digits > 18 || digits == name.size() || name[name.size() - digits - 1] != '.') {
-        stem = name + ".";
-    } else {
-        stem = name.substr(0, name.size() - digits);
-        c = std::stoull(name.substr(name.size() - digits));
-    }
-    std::string n;
-    do {
-        ++c;
-        n = stem + std::to_string(c);
-    } while (folder.FindByName(n, false));
-    return n;
+    return CopyNameIn(folder, name);
 }
 
 bool ZcTreeCtrl::Drop(CFolder* root, uint32_t dragId, CFolder* dropRoot, uint32_t dropId, bool copy) {
-    if (!root || !dropRoot) return false;
-    // The root folder has no folder of its own: it is never moved or copied.
-    if (dragId == root->GetID()) return false;
-    CNamed* r = Find(root, dragId);
-    CNamed* s = Find(dropRoot, dropId);
-    if (!r || !s) return false;
-    CFolder* target = s->GetType() == kTypeFolder ? static_cast<CFolder*>(s) : dropRoot->FindParentOf(dropId);
-    CFolder* source = root->FindParentOf(dragId);
-    if (!target || !source) return false;
-    std::unique_ptr<CNamed> moving;
-    if (copy) {
-        moving = r->Duplicate();
-        if (!moving) return false;
-        moving->SetName(CopyName(*target, moving->GetName()));
-    } else {
-        if (dragId == dropId && root == dropRoot) return false;
-        if (target == source) return false;
-        // A folder dropped into its own subtree would leave the tree.
-        if (r->GetType() == kTypeFolder && (target == r || static_cast<CFolder*>(r)->FindById(target->GetID(), true)) &&
-            root == dropRoot) {
-            return false;
-        }
-        moving = source->RemoveChild(dragId);
-        if (!moving) return false;
-    }
-    // No project holds one id twice: what arrives from another project is numbered afresh.
-    if (root != dropRoot) GiveFreshIds(*moving);
-    target->AddChild(std::move(moving));
-    if (!copy) Touch(root);
-    if (root != dropRoot || copy) Touch(dropRoot);
-    return true;
+    return DropResource(root, dragId, dropRoot, dropId, copy);
 }
