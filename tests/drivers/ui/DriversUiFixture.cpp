@@ -19,13 +19,8 @@ void DriversUiTest::Press(QWidget* dialog, QDialogButtonBox::StandardButton whic
     QTest::mouseClick(box->button(which), Qt::LeftButton);
 }
 
-std::filesystem::path DriversUiTest::ArtefactDir() {
-    if (const char* dir = std::getenv("CALVENOR_ARTEFACTS")) return dir;
-    return std::filesystem::path(CALVENOR_FUZZ_SEEDS).parent_path() / "artefacts";
-}
-
 QImage DriversUiTest::Render(QWidget* w, const std::string& name) {
-    w->adjustSize();
+    if (w->isWindow()) w->adjustSize();
     QImage img(w->size(), QImage::Format_ARGB32);
     img.fill(Qt::white);
     w->render(&img);

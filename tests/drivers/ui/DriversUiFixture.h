@@ -1,5 +1,6 @@
-// A project with a driver and an enclosure around it, modal dialogs driven from the event
-// loop, and the stored bytes of resources for before-and-after comparisons.
+// A project with a driver and an enclosure around it on the simulated card, modal dialogs
+// driven from the event loop, and the stored bytes of resources for before-and-after
+// comparisons.
 #pragma once
 
 #include <QApplication>
@@ -18,12 +19,12 @@
 #include "drivers/ui/DriversUi.h"
 #include "platform/Archive.h"
 #include "shell/ControlIds.h"
-#include "uisupport/ShellTestEnv.h"
+#include "measure/ui/SignalFixture.h"
 
-class DriversUiTest : public ShellTest {
+class DriversUiTest : public SignalTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
+        SignalTest::SetUp();
         RegisterDriverWindows();
         // Fields show centimetres and litres, as the worked examples are given.
         env.app->SetIsMetric(1);
@@ -75,9 +76,9 @@ protected:
     // Replaces an edit's text as a user does: select all, type.
     static void Type(QWidget* dialog, int editId, const QString& text);
 
-    // Saves a rendering of `w` as an artefact and answers the image.
+    // Saves a rendering of `w` as an artefact and answers the image; a dialog is first
+    // brought to the size its layout asks for, a view is drawn at its own size.
     static QImage Render(QWidget* w, const std::string& name);
-    static std::filesystem::path ArtefactDir();
 
     CDaxlabDoc* doc = nullptr;
     CFolder* root = nullptr;
