@@ -122,8 +122,7 @@ TEST_F(DriversUiTest, VentedB4ComparesCancelsAndApplies) {
     EXPECT_EQ(doc->GetUndoCount(), undo);
     CEnclosure* compare = enclosure->GetCompareEnclosure();
     ASSERT_NE(compare, nullptr);
-    // The fields hold four digits.
-    EXPECT_NEAR(compare->Chamber1.Volume, 0.0471117, 5e-6);
+    EXPECT_NEAR(compare->Chamber1.Volume, 0.0471117, 1e-7);
     EXPECT_EQ(compare->Chamber1.HasPort, 1);
     // The enclosure's chart carries the "Compare" line.
     auto* chart = dynamic_cast<CSubChart*>(enclosure->GetChartObject());
@@ -145,8 +144,8 @@ TEST_F(DriversUiTest, VentedB4ComparesCancelsAndApplies) {
         EXPECT_TRUE(RunBoxCalculator(dlg, *enclosure));
     }
     EXPECT_EQ(doc->GetUndoCount(), undo + 1);
-    EXPECT_NEAR(enclosure->Chamber1.Volume, 0.0471117, 5e-6);
-    EXPECT_NEAR(enclosure->Chamber1.PortLength, 0.102555, 1e-4);
+    EXPECT_NEAR(enclosure->Chamber1.Volume, 0.0471117, 1e-7);
+    EXPECT_NEAR(enclosure->Chamber1.PortLength, 0.102555, 1e-6);
     EXPECT_NEAR(enclosure->Chamber1.PortRadius, 0.025, 1e-7);
     EXPECT_EQ(enclosure->Chamber1.HasPort, 1);
     EXPECT_EQ(enclosure->Chamber2.InUse, 0);
@@ -169,4 +168,59 @@ TEST_F(DriversUiTest, BandpassOkRecordsNothing) {
         EXPECT_EQ(doc->GetUndoCount(), undo);
         EXPECT_EQ(Bytes(*enclosure), before);
     }
+}
+
+TEST_F(DriversUiTest, VentedWithoutADesignShowsWhyAndKeepsTheBox) {
+    TextbookDriver();
+    enclosure->Chamber1.PortQ = 7.0f;
+    struct Case {
+        const char* what;
+        std::function<void(CDriver*, CEnclosure*)> setup;
+    };
+    const Case cases[] = {
+        {"no driver", [](CDriver*, CEnclosure* e) { e->Chamber1.DriverId = 0; }},
+        {"driver without Vas", [](CDriver* d, CEnclosure*) { d->Vas = 0; }},
+        {"no port loss", [](CDriver*, CEnclosure* e) { e->Chamber1.PortQ = 0; }},
+    };
+    for (const Case& c : cases) {
+        c.setup(driver, enclosure);
+        const ChamberRecord chamber = enclosure->Chamber1;
+        CDlgCalcVented dlg;
+        WhenModal([&](QWidget* w) {
+            Type(w, 2195, "5");
+            Choose(w, 0);
+            for (int id : {2363, 2201})
+                EXPECT_EQ(Control<QLineEdit>(w, id)->text(), QString::fromUtf8(kNoResult)) << c.what;
+            EXPECT_FALSE(dlg.Reason().isEmpty()) << c.what;
+            Press(w, QDialogButtonBox::Ok);
+        });
+        RunBoxCalculator(dlg, *enclosure);
+        EXPECT_EQ(enclosure->Chamber1.Volume, chamber.Volume) << c.what;
+        EXPECT_EQ(enclosure->Chamber1.PortLength, chamber.PortLength) << c.what;
+        TextbookDriver();
+        enclosure->Chamber1 = chamber;
+        enclosure->Chamber1.DriverId = driver->GetID();
+        enclosure->Chamber1.PortQ = 7.0f;
+    }
+}
+
+TEST_F(DriversUiTest, CancelInEveryCalculatorKeepsTheEnclosure) {
+    TextbookDriver();
+    enclosure->Chamber2.InUse = 1;
+    const auto before = Bytes(*enclosure);
+    const size_t undo = doc->GetUndoCount();
+    std::unique_ptr<CDlgBoxCalc> dialogs[] = {std::make_unique<CDlgCalcSealed>(),
+                                              std::make_unique<CDlgCalcVented>(),
+                                              std::make_unique<CDlgCalcBandpass>(1)};
+    for (auto& dlg : dialogs) {
+        WhenModal([&](QWidget* w) {
+            Choose(w, 1);
+            if (auto* compare = qobject_cast<QPushButton*>(FindControl(w, 2040)))
+                QTest::mouseClick(compare, Qt::LeftButton);
+            Press(w, QDialogButtonBox::Cancel);
+        });
+        EXPECT_FALSE(RunBoxCalculator(*dlg, *enclosure)) << dlg->windowTitle().toStdString();
+        EXPECT_EQ(Bytes(*enclosure), before) << dlg->windowTitle().toStdString();
+    }
+    EXPECT_EQ(doc->GetUndoCount(), undo);
 }
