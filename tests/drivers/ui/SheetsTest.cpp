@@ -15,7 +15,9 @@
 #include "drivers/ui/DlgDriver.h"
 #include "drivers/ui/DlgEnclosure.h"
 #include "drivers/Room.h"
+#include "shell/DlgSelectObject.h"
 #include "shell/PropertyEditors.h"
+#include "shell/ZcTreeCtrl.h"
 
 namespace {
 // Shows page `index` and answers it (the chamber pages share their control ids).
@@ -92,18 +94,46 @@ TEST_F(DriversUiTest, DriverSheetEditsAreOneUndoStepAndNamesUnlink) {
     EXPECT_EQ(Bytes(*driver), before);
 }
 
-TEST_F(DriversUiTest, DriverSheetPickerLinksTheChosenDataset) {
+TEST_F(DriversUiTest, PickersLinkWhatIsChosen) {
     CDataSet* freeAir = AddCurve(*root, "FA", DatasetDomain::Impedance);
-    CDlgDriver sheet(doc, root, nullptr);
-    sheet.LoadFrom(*driver);
-    sheet.Data()->Choose(6, freeAir->GetID());
-    EXPECT_EQ(sheet.Data()->NameEdit(6)->text(), "FA");
-    // A choice of another kind links nothing.
-    sheet.Data()->Choose(2, freeAir->GetID());
-    EXPECT_TRUE(sheet.Data()->NameEdit(2)->text().isEmpty());
-    sheet.SaveTo(*driver);
+    auto pick = [](QWidget* page, int button, uint32_t id) {
+        WhenModal([id](QWidget* select) {
+            auto* dlg = qobject_cast<CDlgSelectObject*>(select);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_TRUE(dlg->Tree()->SelectId(id));
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(Control<QPushButton>(page, button), Qt::LeftButton);
+    };
+    WhenModal([&](QWidget* w) {
+        QWidget* data = Page(w, 2);
+        pick(data, 2121, freeAir->GetID());
+        EXPECT_EQ(Control<QLineEdit>(data, 2090)->text(), "FA");
+        Press(w, QDialogButtonBox::Ok);
+    });
+    EditResourceProperties(*driver, nullptr);
     EXPECT_EQ(driver->FreeAirId, freeAir->GetID());
-    EXPECT_EQ(driver->OnAxisId, 0u);
+
+    // The enclosure's chamber takes the chosen driver; None takes it away.
+    auto other = std::make_unique<CDriver>();
+    other->SetName("Tweeter");
+    CDriver* tweeter = other.get();
+    root->AddChild(std::move(other));
+    WhenModal([&](QWidget* w) {
+        QWidget* chamber = Page(w, 1);
+        pick(chamber, 2120, tweeter->GetID());
+        EXPECT_EQ(Control<QLabel>(chamber, 2072)->text(), "Tweeter");
+        QWidget* second = Page(w, 2);
+        QTest::mouseClick(Control<QCheckBox>(second, 2351), Qt::LeftButton, {}, QPoint(4, 4));
+        pick(second, 2120, driver->GetID());
+        QTest::mouseClick(Control<QPushButton>(second, 2121), Qt::LeftButton);
+        EXPECT_TRUE(Control<QLabel>(second, 2072)->text().isEmpty());
+        Press(w, QDialogButtonBox::Ok);
+    });
+    EditResourceProperties(*enclosure, nullptr);
+    EXPECT_EQ(enclosure->Chamber1.DriverId, tweeter->GetID());
+    EXPECT_EQ(enclosure->Chamber2.DriverId, 0u);
+    EXPECT_EQ(enclosure->Chamber2.InUse, 1);
 }
 
 TEST_F(DriversUiTest, EnclosureSheetAppliesPreviewsAndCancelRestores) {

@@ -93,6 +93,22 @@ TEST_F(ViewsTest, DriverMeasuredEstimatedAndUndoneFromItsView) {
     doc->OnEditUndo();
     EXPECT_EQ(Bytes(*driver), before);
 
+    // Redone, the estimate designs the driver's sealed box from the enclosure's view.
+    doc->OnEditRedo();
+    EXPECT_NEAR(driver->Fs, truth.fs, 0.005 * truth.fs);
+    auto* box = Open<CDaxEnclView>(*enclosure);
+    ASSERT_NE(box, nullptr);
+    WhenModal([&](QWidget* w) {
+        Type(w, 2223, "0.707");
+        Press(w, QDialogButtonBox::Ok);
+    });
+    Frame().RouteCommand(32795);
+    const double r = 0.707 / driver->Qts;
+    EXPECT_NEAR(enclosure->Chamber1.Volume, driver->Vas / (r * r - 1.0), 1e-6);
+    ASSERT_NE(box->EnsureChart(), nullptr);
+    Frame().OpenResourceView(*doc, *driver);
+    ASSERT_EQ(Frame().ActiveView(), view);
+
     // The amplifier reference through a wire, then the on-axis response of a box rolling
     // off below 45 Hz and above 4 kHz: the driver's chart.
     card.rig.wiring = SimRig::kDirect;
