@@ -58,6 +58,15 @@ TEST_F(DriversUiTest, SealedButterworthIsTheTextbookBoxAndOneUndoStep) {
     EXPECT_TRUE(RunBoxCalculator(dlg, *enclosure));
     EXPECT_EQ(doc->GetUndoCount(), undo + 1);
     EXPECT_NEAR(enclosure->Chamber1.Volume, 0.0162317, 1e-7);
+    // "SealedInfo" keeps the choice for the next time.
+    struct {
+        float q;
+        int32_t alignment;
+        float rs;
+    } info{};
+    ASSERT_EQ(env.app->ReadBinary("SealedInfo", &info, sizeof info), 0);
+    EXPECT_FLOAT_EQ(info.q, 0.707f);
+    EXPECT_EQ(info.alignment, 2);
     EXPECT_EQ(enclosure->Chamber1.HasPort, 0);
     // The responses were recomputed as part of the step.
     EXPECT_NE(enclosure->ResponseId, 0u);
@@ -137,6 +146,10 @@ TEST_F(DriversUiTest, VentedB4ComparesCancelsAndApplies) {
     {
         CDlgCalcVented dlg;
         WhenModal([&](QWidget* w) {
+            // A typed size is "Custom" and designs nothing.
+            Type(w, 2363, "30");
+            EXPECT_EQ(Control<QComboBox>(w, 2003)->currentIndex(), 4);
+            EXPECT_NEAR(Control<QLineEdit>(w, 2201)->text().toDouble(), 3.0, 1e-6);
             Type(w, 2195, "5");
             Choose(w, 0);
             Press(w, QDialogButtonBox::Ok);
