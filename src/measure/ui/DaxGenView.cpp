@@ -61,8 +61,10 @@ CGenerator* CDaxGenView::Generator() const { return dynamic_cast<CGenerator*>(Ge
 void CDaxGenView::OnUpdate(CDaxlabView* sender, uint32_t id, void* hint) {
     CNamed* r = GetObject();
     if (!r) return;
+    // A copy made just now holds the resource chart's own lines: start it afresh too.
+    const bool fresh = GetChart() == nullptr;
     CSubChart* chart = EnsureChart();
-    if (chart && (id == 0 || id == r->GetID())) {
+    if (chart && (fresh || id == 0 || id == r->GetID())) {
         while (chart->GetLineCount() > 0) {
             CDataLine* line = chart->GetLine(0);
             if (!line) break;
