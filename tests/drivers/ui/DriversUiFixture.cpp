@@ -19,9 +19,10 @@ void DriversUiTest::Press(QWidget* dialog, QDialogButtonBox::StandardButton whic
     QTest::mouseClick(box->button(which), Qt::LeftButton);
 }
 
-QImage DriversUiTest::Render(QWidget* w, const std::string& name) {
+QImage DriversUiTest::Render(QWidget* w, const std::string& name, qreal ratio) {
     if (w->isWindow()) w->adjustSize();
-    QImage img(w->size(), QImage::Format_ARGB32);
+    QImage img(w->size() * ratio, QImage::Format_ARGB32);
+    img.setDevicePixelRatio(ratio);
     img.fill(Qt::white);
     w->render(&img);
     std::filesystem::create_directories(ArtefactDir());

@@ -78,7 +78,7 @@ protected:
 
     // Saves a rendering of `w` as an artefact and answers the image; a dialog is first
     // brought to the size its layout asks for, a view is drawn at its own size.
-    static QImage Render(QWidget* w, const std::string& name);
+    static QImage Render(QWidget* w, const std::string& name, qreal ratio = 1.0);
 
     CDaxlabDoc* doc = nullptr;
     CFolder* root = nullptr;

@@ -136,6 +136,13 @@ TEST_F(ViewsTest, DriverMeasuredEstimatedAndUndoneFromItsView) {
     for (int y = 0; y < img.height(); y += 4)
         for (int x = 0; x < img.width(); x += 4) inked += img.pixel(x, y) != img.pixel(0, 0);
     EXPECT_GT(inked, 200);
+    // On a HiDPI screen the chart is drawn at the device's pixels, not scaled up.
+    QImage sharp = Render(view, "driver_view@2x.png", 2.0);
+    EXPECT_EQ(sharp.size(), QSize(1600, 1200));
+    int thin = 0;
+    for (int y = 200; y < 1000; ++y)
+        thin += sharp.pixel(800, y) != sharp.pixel(800, y - 1) && sharp.pixel(800, y) != sharp.pixel(800, y + 1);
+    EXPECT_GT(thin, 0);
 }
 
 TEST_F(ViewsTest, DriverChartFollowsOnlyItsOwnLinks) {
