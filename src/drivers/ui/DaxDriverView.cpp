@@ -22,6 +22,13 @@ enum : uint32_t {
     kCmdDistortion = 32809,
 };
 
+bool IsMeasureCommand(uint32_t command) {
+    for (uint32_t c : {kCmdFreeAir, kCmdSealed, kCmdImpedance, kCmdPulse, kCmdOnAxis, kCmdOffAxis30,
+                       kCmdOffAxis60, kCmdNearField, kCmdFarField, kCmdDistortion})
+        if (c == command) return true;
+    return false;
+}
+
 template <class Op>
 std::unique_ptr<COpPlayRecord> Make(CNamed* target, SoundCallback window) {
     return std::make_unique<Op>(target, std::move(window));
@@ -72,7 +79,7 @@ bool CDaxDriverView::OnCommand(uint32_t id) {
         OnEstimate();
         return true;
     }
-    if (id == kCmdDistortion || (id >= kCmdFarField && id <= kCmdOnAxis && MeasurementFor(id, nullptr, {}))) {
+    if (IsMeasureCommand(id)) {
         Measure(id);
         return true;
     }
@@ -84,8 +91,7 @@ bool CDaxDriverView::OnUpdateCommand(CmdUI& ui) {
         ui.Enable(GetDriver() != nullptr);
         return true;
     }
-    if (ui.id == kCmdDistortion || (ui.id >= kCmdFarField && ui.id <= kCmdOnAxis &&
-                                    MeasurementFor(ui.id, nullptr, {}))) {
+    if (IsMeasureCommand(ui.id)) {
         ui.Enable(GetObject() != nullptr && !HasPendingMeasurement());
         return true;
     }

@@ -269,3 +269,18 @@ TEST_F(ViewsTest, RoomViewDrawsNothing) {
     for (int y = 0; y < img.height(); y += 5)
         for (int x = 0; x < img.width(); x += 5) ASSERT_EQ(img.pixel(x, y), img.pixel(0, 0));
 }
+
+TEST_F(ViewsTest, DistortionCommandAsksForItsSettingsFirst) {
+    auto* view = Open<CDaxDriverView>(*driver);
+    ASSERT_NE(view, nullptr);
+    const size_t undo = doc->GetUndoCount();
+    bool asked = false;
+    WhenModal([&](QWidget* w) {
+        asked = true;
+        Press(w, QDialogButtonBox::Cancel);
+    });
+    Frame().RouteCommand(32809);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(view->HasPendingMeasurement());
+    EXPECT_EQ(doc->GetUndoCount(), undo);
+}
