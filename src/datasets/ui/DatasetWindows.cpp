@@ -8,7 +8,9 @@
 #include "datasets/ui/DlgDataset.h"
 #include "datasets/ui/DlgFilter.h"
 #include "datasets/ui/TransformDialogs.h"
+#include "datasets/ui/DaxDataView.h"
 #include "shell/PropertyEditors.h"
+#include "shell/ViewTemplates.h"
 
 namespace {
 // Dialogs open over the active window: the main frame or the dialog that asked.
@@ -42,6 +44,7 @@ void RegisterDatasetWindows() {
     SetDatasetDialogs(&dialogs);
     SetFilterDialogs(&dialogs);
     SetDatasetSheet(&dialogs);
+    RegisterViewFactory(kTypeDataSet, [](CDaxlabDoc* doc) -> CDaxlabView* { return new CDaxDataView(doc); });
     RegisterPropertyEditor(kTypeDataSet, [](CNamed& resource, QWidget*) {
         if (!resource.IsKindOf(CDataSet::classInfo)) return 0;
         return static_cast<CDataSet&>(resource).EditProperties() == 0 ? 1 : 0;

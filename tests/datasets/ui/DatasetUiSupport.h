@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/ui/ChartsUi.h"
 #include "datasets/DataSet.h"
 #include "datasets/ui/DatasetWindows.h"
 #include "uisupport/ShellTestEnv.h"
@@ -23,6 +24,7 @@ class DatasetUiTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        RegisterChartsUi();
         RegisterDatasetWindows();
     }
     void TearDown() override {
