@@ -1,7 +1,6 @@
 #include "measure/MMInputWave.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -115,9 +114,9 @@ size_t CMMInputWave::FindSignalStart(uint32_t* lead) const {
     int64_t i = start + ((best - start) % channels);
     while (i < best && d(i) < threshold) i += channels;
     const int64_t onset = i / channels;
-    // Four frames ahead of the onset are time zero; a millisecond more is kept before it, so
-    // that a converter's ringing ahead of the onset is recorded and a gate can take it in.
-    const int64_t want = kOnsetLeadFrames + static_cast<int64_t>(std::ceil(0.001 * m_format.samplesPerSec));
+    // Four frames ahead of the onset are time zero; more is kept before it, so that a
+    // converter's ringing ahead of the onset is recorded and a gate can take it in.
+    const int64_t want = kOnsetLeadFrames + std::min<int64_t>(kRingFrames, m_ringLimit);
     const int64_t first = std::max<int64_t>(0, onset - want);
     if (lead) *lead = static_cast<uint32_t>(std::max<int64_t>(0, onset - kOnsetLeadFrames - first));
     return static_cast<size_t>(first * channels);

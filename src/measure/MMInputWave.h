@@ -27,8 +27,13 @@ public:
     // The channel whose onset is time zero (a measurement's reference); -1: the channel
     // with the largest step.
     void SetStartChannel(int channel) { m_startChannel = channel; }
-    // Time zero lies this many frames ahead of the onset.
+    // At most this many frames before time zero (a short period must keep its time zero).
+    void SetRingLimit(int frames) { m_ringLimit = frames; }
+    // Time zero lies this many frames ahead of the onset, and the time data begin this many
+    // more before it: a converter's anti-alias filter rings for some tens of frames ahead of
+    // a step, and a gate that cuts that ringing off ripples the spectrum.
     static constexpr int kOnsetLeadFrames = 4;
+    static constexpr int kRingFrames = 128;
     // Direct access for the device and for tests.
     std::vector<int16_t>& Buffer() { return m_samples; }
 
@@ -36,4 +41,5 @@ private:
     int32_t m_channels = 2;
     uint16_t m_kind = 0;
     int m_startChannel = -1;
+    int m_ringLimit = kRingFrames;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <initializer_list>
 
 #include "core/DaxlabApp.h"
@@ -25,6 +26,8 @@
 #include "resources/Strings.h"
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 void SetBusy(int value) {
     if (CDaxlabApp* app = GetApp()) app->SetAppBusyFlag(value);
@@ -77,37 +80,73 @@ int QuietTurn(std::initializer_list<const CDataSet*> periods, int length) {
     return static_cast<int>((n - cut) % n);
 }
 
-// The spectrum of one whole period of a periodic response, equal to the period's own
-// transform on the padded grid: the period is turned by `Turn` points before the transform
-// and the phase turned back after it, so the result keeps the period's time zero.
-class COpPeriodFft : public COpCalcFft {
+// The correlation of one recorded period, less the offset the sequence leaves in it: the
+// sequence's autocorrelation is -1 off its peak, so every point holds the response less its
+// sum over the period. That sum is the recorded period's own, negated (the sequence has one
+// more negative point than positive ones), which the correlation's rounding cannot bias.
+class COpCorrelatePeriod : public COpCorrelate {
+public:
+    using COpCorrelate::COpCorrelate;
+    int Perform() override {
+        CDataSet* d = GetTargetDataSet();
+        if (!d) return 1;
+        const size_t n = Size > 1 ? static_cast<size_t>(Size - 1) : 0;
+        double recorded = 0;
+        const std::vector<int32_t>& in = d->Amplitudes();
+        for (size_t i = 0; i < n && i < in.size(); ++i) recorded += in[i];
+        if (int r = COpCorrelate::Perform()) return r;
+        std::vector<int32_t>& a = d->Amplitudes();
+        const double length = static_cast<double>(a.size());
+        for (int32_t& v : a) v = SaturatingRound<int32_t>((length * v - recorded) / (length + 1));
+        return 0;
+    }
+};
+
+// The spectrum of an impulse response from the sequence's correlation: the plain transform
+// of the points, without the mean a recording's transform takes out (a gate's mean is part
+// of its response; taking it out would ripple every bin). A whole period is turned by
+// `Turn` points before the transform and the phase turned back after it, so the spectrum
+// equals the period's own transform and keeps its time zero.
+class COpResponseFft : public COpCalcFft {
 public:
     using COpCalcFft::COpCalcFft;
     int Calculate(CDataSet& result) override {
+        if (!Response) return COpCalcFft::Calculate(result);
         const CDataSet* source = GetTargetDataSet();
-        if (!source || Turn <= 0 || Turn >= source->GetCount()) return COpCalcFft::Calculate(result);
-        const int n = source->GetCount();
-        CDataSet turned;
-        turned.CopyHeader(*source);
-        turned.SetPointCounts(n, 0);
-        for (int i = 0; i < n; ++i) turned.SetRawAmplitude(i, source->GetRawAmplitude((i + n - Turn) % n));
+        int s, e;
+        if (!source || !ResultRange(StartIndex, EndIndex, source->GetCount(), s, e)) return 1;
+        const int n = e - s, size = FftSizeFor(n);
+        const float xStep = source->GetXStep();
+        if (n < 2 || size > kMaxFftPoints || xStep == 0.0f || !std::isfinite(xStep)) return 1;
+        const int turn = s == 0 && e == source->GetCount() && Turn > 0 && Turn < n ? Turn : 0;
         result.SetDescription(
-            CFormat("The FFT of %s from %d to %d using window %d.", source->GetName().c_str(), 0, n - 1, Window));
+            CFormat("The FFT of %s from %d to %d using window %d.", source->GetName().c_str(), s, e - 1, Window));
         CProgressGuard progress(kStrRecording, 100);
-        if (ComputeFft(result, turned, 0, n, Window) != 0) return 1;
-        const int size = 2 * result.GetCount();
-        if (size <= 0 || result.GetPhaseCount() < result.GetCount()) return 0;
-        for (int i = 0; i < result.GetCount(); ++i) {
-            // The bin's phase advance over Turn points, in thousandths of a degree.
-            const int64_t k = i + 1;
-            const double turn = 360000.0 * static_cast<double>((k * Turn) % size) / size;
-            double phase = result.GetRawPhase(i) + turn;
-            if (phase > 180000.0) phase -= 360000.0;
-            result.SetRawPhase(i, SaturatingRound<int32_t>(phase));
+        std::vector<double> re(static_cast<size_t>(size), 0.0), im(static_cast<size_t>(size), 0.0);
+        for (int i = 0; i < n; ++i) {
+            double v = source->GetAmplitude(s + (i + n - turn) % n, 1);
+            if (Window != kWindowNone) v *= WindowValue(i, size, Window);
+            re[static_cast<size_t>(i)] = v;
+        }
+        Fft(re.data(), im.data(), size, 1);
+        result.CopyHeader(*source);
+        result.SetDomain(DatasetDomain::Frequency);
+        result.SetMode(AmplitudeMode::Db20Log);
+        const double df = 1.0 / (static_cast<double>(xStep) * size * 0.001);
+        result.SetXStart(static_cast<float>(df));
+        result.SetXStep(static_cast<float>(df));
+        result.SetSize(size / 2);
+        for (int k = 1; k <= size / 2; ++k) {
+            // The turned points lead by `turn`: their bins lag by its phase.
+            const std::complex<double> back =
+                std::polar(1.0, 2 * kPi * static_cast<double>((static_cast<int64_t>(k) * turn) % size) / size);
+            const std::complex<double> v = std::complex<double>(re[static_cast<size_t>(k)], im[static_cast<size_t>(k)]) * back;
+            result.SetComplex(k - 1, v.real(), v.imag());
         }
         return 0;
     }
     int Turn = 0;
+    bool Response = false;
 };
 
 // Sets a dataset's description, undoably.
@@ -324,6 +363,9 @@ int COpPlayRecord::ProcessRecording() {
                      : Settings.dataChannel == 0 || Settings.dataChannel == 1   ? Settings.dataChannel
                                                                                 : -1;
     record->SetStartChannel(zero);
+    // A correlated period keeps its time zero and onset in its first quarter.
+    record->SetRingLimit(mls && g->mlsCorrelation ? std::max(0, (g->mlsLength - 1) / 4 - CMMInputWave::kOnsetLeadFrames)
+                                                  : CMMInputWave::kRingFrames);
     if (Settings.dataChannel == 0)
         g->WaveToDataSets(1, data, reference, search);
     else
@@ -344,13 +386,13 @@ int COpPlayRecord::ProcessRecording() {
             FoldRecordingTail(reference, g->mlsLength - 1);
         }
         if (data) {
-            auto c = std::make_unique<COpCorrelate>(data);
+            auto c = std::make_unique<COpCorrelatePeriod>(data);
             c->Size = g->mlsLength;
             RunStep(std::move(c));
         }
         StepProgress();
         if (reference) {
-            auto c = std::make_unique<COpCorrelate>(reference);
+            auto c = std::make_unique<COpCorrelatePeriod>(reference);
             c->Size = g->mlsLength;
             RunStep(std::move(c));
         }
@@ -388,14 +430,16 @@ int COpPlayRecord::ProcessRecording() {
         }
         // A transform that cannot run leaves its spectrum empty: time data is never
         // passed on as a spectrum.
-        auto spectrum = [this](CDataSet* source, int s, int e, int turn) -> uint32_t {
+        const bool periodic = mls && g->mlsCorrelation;
+        auto spectrum = [this, periodic](CDataSet* source, int s, int e, int turn) -> uint32_t {
             int rs, re;
             if (!source || !ResultRange(s, e, source->GetCount(), rs, re)) return 0;
-            auto fft = std::make_unique<COpPeriodFft>(source);
+            auto fft = std::make_unique<COpResponseFft>(source);
             fft->StartIndex = s;
             fft->EndIndex = e;
             fft->Window = kWindowNone;
-            fft->Turn = rs == 0 && re == source->GetCount() ? turn : 0;
+            fft->Response = periodic;
+            fft->Turn = turn;
             COpCalcFft* raw = fft.get();
             uint32_t id = 0;
             bool keep = Settings.continuous == 0;
@@ -408,7 +452,6 @@ int COpPlayRecord::ProcessRecording() {
         };
         // Whole correlated periods are transformed as periods; the recorded pair is turned
         // alike, a stored reference by its own quiet point.
-        const bool periodic = mls && g->mlsCorrelation;
         const int period = g->mlsLength - 1;
         const int turn = periodic ? QuietTurn({data, m_referenceIsAmplifier ? nullptr : fftReference}, period) : 0;
         ResultIds[kSlotDataSpectrum] = spectrum(data, start, end, turn);

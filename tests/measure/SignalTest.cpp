@@ -139,8 +139,8 @@ std::unique_ptr<CMMInputWave> Recording(float seconds, int onsetFrame, int chann
 }
 
 TEST_F(MeasureTest, StartOfSignalSearch) {
-    // The time data begin 4 frames and a millisecond (45 frames at 44100/s) before the onset.
-    constexpr int kBefore = 4 + 45;
+    // The time data begin 4 and 128 frames before the onset.
+    constexpr int kBefore = 4 + 128;
     struct Case {
         const char* what;
         int onset, channel;
@@ -148,8 +148,8 @@ TEST_F(MeasureTest, StartOfSignalSearch) {
         uint32_t lead;
     };
     const Case cases[] = {
-        {"onset on the left", 5000, 0, 5000 - kBefore, 45},
-        {"onset on the right", 6001, 1, 6001 - kBefore, 45},
+        {"onset on the left", 5000, 0, 5000 - kBefore, 128},
+        {"onset on the right", 6001, 1, 6001 - kBefore, 128},
         {"silent: the window end less eight samples", -1, 0, (17640 - 8) / 2, 0},
     };
     for (const Case& c : cases) {
