@@ -232,6 +232,15 @@ void CSubChart::Draw(DrawContext& dc, const DrawRect* area) {
             }
         }
         if (mx < mn) mx = static_cast<float>(mn + 0.5);
+        // A flat or nearly flat curve (a resistor's impedance) still gets a scale with steps
+        // and labels: the values are held in thousandths, and a span under ten of them
+        // leaves the axis no step to label.
+        constexpr double kMinSpan = 0.01;
+        if (kind != 0 && static_cast<double>(mx) - mn < kMinSpan) {
+            const double centre = 0.5 * (static_cast<double>(mn) + mx);
+            mn = static_cast<float>(centre - kMinSpan / 2);
+            mx = static_cast<float>(centre + kMinSpan / 2);
+        }
         if (kind == 0 && axis.logarithmic && mn <= 1.0f) mn = 1.0f;
         axis.minimum = mn;
         axis.maximum = mx;

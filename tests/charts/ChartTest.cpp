@@ -128,7 +128,9 @@ TEST_F(SubChartTest, PhaseAxisAppearsWhenALineShowsPhase) {
     c->Draw(dc, &area);
     auto turned = dc.Texts();
     EXPECT_NE(std::find(turned.begin(), turned.end(), "Phase"), turned.end());
-    EXPECT_FLOAT_EQ(c->y2.minimum, 45);
+    // A flat phase gets a narrow range around it, so that it has a scale.
+    EXPECT_NEAR(c->y2.minimum, 45 - 0.005, 1e-4);
+    EXPECT_NEAR(c->y2.maximum, 45 + 0.005, 1e-4);
     EXPECT_EQ(c->y2.plotRect, c->GetPlotRect());
     EXPECT_LT(c->GetPlotRect().right, 388);
 }
@@ -395,4 +397,27 @@ TEST_F(SubChartTest, CopyClonesLinesAndRebindsMarkers) {
     EXPECT_EQ(dup->GetLineDataset(0), d);
 }
 
+}  // namespace
+
+namespace {
+// A flat and a nearly flat impedance (a resistor measured) keep a labelled amplitude scale.
+TEST_F(SubChartTest, FlatCurvesStillGetALabelledScale) {
+    for (const std::vector<int32_t>& values :
+         {std::vector<int32_t>(64, 6800), std::vector<int32_t>{6800, 6801, 6800, 6801, 6800, 6801}}) {
+        CDataSet* z = AddDataSet("R", DatasetDomain::Impedance, 20, 100, values);
+        auto c = NewChart();
+        c->AddLine(z->GetID(), false);
+        RecordingDrawContext dc;
+        const DrawRect area{0, 0, 400, 300};
+        c->Draw(dc, &area);
+        EXPECT_LT(c->y.minimum, 6.8f);
+        EXPECT_GT(c->y.maximum, 6.801f);
+        EXPECT_GT(c->y.majorStep, 0.0f);
+        int labels = 0;
+        for (const auto& t : dc.Of(Op::Text))
+            if (t.rect.right <= c->y.rect.right && t.text.find("6.8") != std::string::npos) ++labels;
+        EXPECT_GE(labels, 1);
+        doc.GetRootFolder().RemoveChild(z->GetID());
+    }
+}
 }  // namespace
