@@ -12,6 +12,7 @@
 #include "drivers/ui/DriversUi.h"
 #include "measure/ui/CalibrationCommands.h"
 #include "measure/ui/SignalWindows.h"
+#include "network/ui/NetUi.h"
 #include "platform/ClipboardStore.h"
 #include "platform/EventQueue.h"
 #include "platform/Progress.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     RegisterSignalWindows();
     RegisterPreferencesCommand();
     RegisterDriverWindows();
+    RegisterNetworkWindows();
     app.LoadSettings(&settings);
     InstallChartFonts(app);
     SetAppFontMaker([](int index, DrawContext& dc) { return GetChartFont(index).GetFont(dc); });

@@ -69,6 +69,8 @@ public:
     // Passive parts, then driver parts (not owned).
     std::vector<ZpPassive*> GetAllParts() const;
     void RemoveAllParts();
+    void RemovePassiveParts() { m_parts.clear(); }
+    void RemoveDriverParts() { m_drivers.clear(); }
     ZpPassive* FindPart(const std::string& name) const;
     ZpPassive* GetSelectedPart() const;
     void SelectPart(ZpPassive* part, bool clearOthers);

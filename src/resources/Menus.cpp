@@ -308,6 +308,26 @@ std::map<uint32_t, Items> BuildMenus() {
                    {1, kIdEditRedo, "&Redo\tCtrl+Y"},
                    {1, 0, ""},
                    {1, kIdProperties, "&Properties..."}};
+    menus[5020] = {{0, 0, "Network"},
+                   {1, kIdEditUndo, "&Undo\tCtrl+Z"},
+                   {1, kIdEditRedo, "&Redo\tCtrl+Y"},
+                   {1, 0, ""},
+                   {1, kIdEditCut, "Cu&t\tCtrl+X"},
+                   {1, kIdEditCopy, "&Copy\tCtrl+C"},
+                   {1, kIdEditPaste, "&Paste\tCtrl+V"},
+                   {1, kIdDelete, "&Delete\tDel"},
+                   {1, 0, ""},
+                   {1, 0, "&Insert"},
+                   {2, 32843, "&Resistor..."},
+                   {2, 32841, "&Capacitor..."},
+                   {2, 32842, "&Inductor..."},
+                   {1, 32850, "&Stock Crossover..."},
+                   {1, 32845, "I&mpedance Compensation..."},
+                   {1, 0, ""},
+                   {1, 32779, "&Calculate Response..."},
+                   {1, 0, ""},
+                   {1, 32844, "&Object Properties..."},
+                   {1, kIdProperties, "&Properties...\tCtrl+E"}};
     menus[5023] = {{0, 0, "Tree"},
                    {1, kIdEditUndo, "&Undo\tCtrl+Z"},
                    {1, kIdEditRedo, "&Redo\tCtrl+Y"},
@@ -328,7 +348,7 @@ std::map<uint32_t, Items> BuildMenus() {
                    {1, kIdImport, "&Import..."},
                    {1, kIdExport, "&Export..."},
                    {1, 0, ""},
-                   {1, kIdProperties, "&Properties...\tCtrl+R"}};
+                   {1, kIdProperties, "&Properties...\tCtrl+E"}};
     return menus;
 }
 
