@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "core/DaxlabApp.h"
@@ -260,17 +261,30 @@ void CDaxlabDoc::Serialize(CArchive& ar) {
     ClearUndo();
 }
 
-bool CDaxlabDoc::LoadFromBytes(const uint8_t* data, size_t size) {
+bool CDaxlabDoc::LoadFromBytes(const uint8_t* data, size_t size, std::string* why, size_t* truncatedAt) {
+    if (truncatedAt) *truncatedAt = SIZE_MAX;
     try {
         CArchive ar(data, size, this);
         Serialize(ar);
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
+        if (why) *why = e.what();
+        if (truncatedAt) *truncatedAt = e.truncatedAt;
         return false;
     } catch (const std::bad_alloc&) {
+        if (why) *why = "out of memory";
         return false;
     }
     return true;
 }
+
+namespace {
+// The system's words for a file error; a pipe or a device is named for what it is not.
+std::string FileErrorText(int error) {
+    if (error == ENODEV) return "it is not a regular file";
+    if (error == 0) return "unknown error";
+    return std::strerror(error);
+}
+}  // namespace
 
 std::vector<uint8_t> CDaxlabDoc::SaveToBytes() {
     CArchive ar(this);
@@ -287,8 +301,9 @@ void CDaxlabDoc::SetPathName(const std::string& path) {
 bool CDaxlabDoc::OnSaveDocument(const std::string& path) {
     StopPendingWork();
     std::vector<uint8_t> bytes = SaveToBytes();
-    if (WriteFileReplacing(path, bytes) != kFileWritten) {
-        ShowMessage(LoadString(61701));
+    int error = 0;
+    if (WriteFileReplacing(path, bytes, &error) != kFileWritten) {
+        ShowMessage(CFormat(LoadString(61704).c_str(), path.c_str(), FileErrorText(error).c_str()));
         return false;
     }
     SetPathName(path);
@@ -301,23 +316,30 @@ bool CDaxlabDoc::OnSaveDocument(const std::string& path) {
 bool CDaxlabDoc::OnOpenDocument(const std::string& path) {
     // The version word first: a file that is no project is refused before it is read whole.
     uint8_t head[2];
-    long got = ReadFileHead(path, head, sizeof head);
+    int error = 0;
+    long got = ReadFileHead(path, head, sizeof head, &error);
     if (got < 0) {
-        ShowMessage(LoadString(61700));
+        ShowMessage(CFormat(LoadString(61703).c_str(), path.c_str(), FileErrorText(error).c_str()));
         return false;
     }
     const uint16_t version = static_cast<uint16_t>(head[0] | (head[1] << 8));
     if (got < 2 || (version != kFileVersion && version != kOldFileVersion)) {
-        ShowMessage(LoadString(61702));
+        ShowMessage(CFormat(LoadString(61705).c_str(), path.c_str()));
         return false;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadRegularFile(path, bytes)) {
-        ShowMessage(LoadString(61700));
+    if (!ReadRegularFile(path, bytes, SIZE_MAX, &error)) {
+        ShowMessage(CFormat(LoadString(61703).c_str(), path.c_str(), FileErrorText(error).c_str()));
         return false;
     }
-    if (!LoadFromBytes(bytes.data(), bytes.size())) {
-        ShowMessage(LoadString(61702));
+    std::string why;
+    size_t truncatedAt = SIZE_MAX;
+    if (!LoadFromBytes(bytes.data(), bytes.size(), &why, &truncatedAt)) {
+        if (truncatedAt != SIZE_MAX) {
+            ShowMessage(CFormat(LoadString(61706).c_str(), path.c_str(), std::to_string(truncatedAt).c_str()));
+        } else {
+            ShowMessage(CFormat(LoadString(61707).c_str(), path.c_str(), why.c_str()));
+        }
         return false;
     }
     SetPathName(path);

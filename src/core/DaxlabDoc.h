@@ -85,11 +85,14 @@ public:
     void Serialize(CArchive& ar);
     // Whole-file save and open. Saving writes a temporary file beside the target and renames
     // it over the target; a failed save keeps the old file and the modified flag. A file that
-    // does not read is refused with "Unexpected file format." and nothing changes.
+    // does not read is refused and nothing changes. The messages name the file and the cause.
     bool OnSaveDocument(const std::string& path);
     bool OnOpenDocument(const std::string& path);
     // Loads a project from bytes in memory; false (and nothing changed) when they do not read.
-    bool LoadFromBytes(const uint8_t* data, size_t size);
+    // `why` receives the reader's complaint, `truncatedAt` where the bytes ran out (SIZE_MAX
+    // when the fault is another).
+    bool LoadFromBytes(const uint8_t* data, size_t size, std::string* why = nullptr,
+                       size_t* truncatedAt = nullptr);
     std::vector<uint8_t> SaveToBytes();
 
     bool IsModified() const { return m_modified; }

@@ -60,7 +60,7 @@ void CDataSet::Serialize(CArchive& ar) {
     readArray(amplitudes, nAmp);
     uint32_t nPhase = ar.ReadCount();
     // Phase is absent or given for every point; anything else is not a dataset we wrote.
-    if (nPhase != 0 && nPhase != nAmp) throw CArchiveException(LoadString(61702));
+    if (nPhase != 0 && nPhase != nAmp) throw CArchiveException("phase and amplitude of unequal length");
     readArray(phases, nPhase);
     m_dataDate = ar.ReadInt();
     m_reserved = ar.ReadDWord();

@@ -36,13 +36,14 @@ CArchive::CArchive(const uint8_t* data, size_t size, CDaxlabDoc* document)
 void CArchive::Fail(const char* why) const { throw CArchiveException(why); }
 
 void CArchive::Require(size_t n) const {
-    if (m_storing || n > m_size - m_pos) Fail("unexpected end of archive");
+    if (m_storing) Fail("unexpected end of archive");
+    if (n > m_size - m_pos) throw CArchiveException("unexpected end of archive", m_size);
 }
 
 void CArchive::RequireItems(uint64_t count, size_t minBytesEach) const {
     if (m_storing) return;
     if (minBytesEach == 0) minBytesEach = 1;
-    if (count > (m_size - m_pos) / minBytesEach) Fail("count exceeds the archive");
+    if (count > (m_size - m_pos) / minBytesEach) throw CArchiveException("count exceeds the archive", m_size);
 }
 
 void CArchive::WriteRaw(const void* p, size_t n) {

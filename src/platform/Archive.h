@@ -21,7 +21,10 @@ class CDaxlabDoc;
 
 class CArchiveException : public std::runtime_error {
 public:
-    explicit CArchiveException(const std::string& what) : std::runtime_error(what) {}
+    explicit CArchiveException(const std::string& what, size_t truncatedAt = SIZE_MAX)
+        : std::runtime_error(what), truncatedAt(truncatedAt) {}
+    // Where the bytes ran out, when that is the fault; SIZE_MAX otherwise.
+    size_t truncatedAt;
 };
 
 class CArchive {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPalette>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/DaxlabDoc.h"
@@ -13,7 +14,14 @@
 
 CDaxTreeView::CDaxTreeView(CDaxlabDoc* doc, QWidget* parent) : CDaxlabView(doc, parent) {
     auto* layout = new QVBoxLayout(this);
-    m_pane = new CDlgProjectInfo(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // In a small window (a tiled one) the pane scrolls rather than cutting its texts.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("FolderScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pane = new CDlgProjectInfo(scroll);
     // Nothing in the pane takes input, yet it reads as plainly as a live one: a disabled
     // pane must not grey its texts out.
     QPalette palette = m_pane->palette();
@@ -23,7 +31,8 @@ CDaxTreeView::CDaxTreeView(CDaxlabDoc* doc, QWidget* parent) : CDaxlabView(doc, 
     }
     m_pane->setPalette(palette);
     m_pane->setEnabled(false);
-    layout->addWidget(m_pane);
+    scroll->setWidget(m_pane);
+    layout->addWidget(scroll);
 }
 
 void CDaxTreeView::showEvent(QShowEvent* e) {

@@ -1,5 +1,7 @@
 #include "shell/DlgProjectInfo.h"
 
+#include <algorithm>
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -57,6 +59,15 @@ void CDlgProjectInfo::Show() {
     const std::string* values[11] = {&m_docName,   &m_docSize,       &m_docCreated,     &m_docLastEdited,
                                      &m_folderName, &m_folderSize,   &m_folderCreated,  &m_folderLastEdited,
                                      &m_drivers,   &m_networks,      &m_enclosures};
-    for (int i = 0; i < 11; ++i) m_labels[i]->setText(QString::fromStdString(*values[i]));
+    for (int i = 0; i < 11; ++i) {
+        const QString text = QString::fromStdString(*values[i]);
+        m_labels[i]->setText(text);
+        // A label may wrap between words, never through one.
+        int widest = 40;
+        for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+            widest = std::max(widest, m_labels[i]->fontMetrics().horizontalAdvance(word) + 2);
+        }
+        m_labels[i]->setMinimumWidth(widest);
+    }
     m_commentsEdit->setPlainText(QString::fromStdString(m_comments));
 }

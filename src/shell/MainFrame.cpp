@@ -1,5 +1,7 @@
 #include "shell/MainFrame.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,6 +17,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -232,9 +235,103 @@ void CMainFrame::BuildMenus(uint32_t menuId) {
     BuildMenuBar(menuBar(), menuId, [this](uint32_t id) { return Action(id); },
                  [this](QMenu* menu) { FillRecentMenu(menu); });
     for (QAction* top : menuBar()->actions()) {
-        if (QMenu* m = top->menu()) connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+        QMenu* m = top->menu();
+        if (!m) continue;
+        connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+        if (m->actions().contains(Action(kIdWindowCascade))) {
+            connect(m, &QMenu::aboutToShow, this, [this, m] { FillWindowList(m); });
+        }
     }
     UpdateCommandUI();
+}
+
+void CMainFrame::FillWindowList(QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+        if (a->property("windowEntry").toBool()) {
+            menu->removeAction(a);
+            a->deleteLater();
+        }
+    }
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    if (windows.isEmpty()) return;
+    QAction* sep = menu->addSeparator();
+    sep->setProperty("windowEntry", true);
+    QMdiSubWindow* active = ActiveChildFrame();
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* w = windows[i];
+        QString title = w->windowTitle();
+        title.replace('&', "&&");
+        // The first nine take their number as mnemonic.
+        QAction* a = menu->addAction(i < 9 ? QString("&%1 %2").arg(i + 1).arg(title) : QString("%1 %2").arg(i + 1).arg(title));
+        a->setProperty("windowEntry", true);
+        a->setCheckable(true);
+        a->setChecked(w == active);
+        QPointer<QMdiSubWindow> target(w);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target) m_mdi->setActiveSubWindow(target);
+            OnSubWindowActivated();
+        });
+    }
+}
+
+QSize CMainFrame::NewFrameSize() const {
+    // Two thirds of the workspace, but never below what a view needs to be used, nor above
+    // the workspace itself.
+    return UsableSize(2, 3);
+}
+
+QSize CMainFrame::UsableSize(int num, int den) const {
+    const QSize area = m_mdi->viewport()->size();
+    // A workspace smaller than that (one not laid out yet) does not shrink the window.
+    const int w = std::clamp(area.width() * num / den, kUsableFrameWidth, std::max(kUsableFrameWidth, area.width()));
+    const int h = std::clamp(area.height() * num / den, kUsableFrameHeight, std::max(kUsableFrameHeight, area.height()));
+    return QSize(w, h);
+}
+
+void CMainFrame::CascadeFrames() {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_mdi->subWindowList(QMdiArea::StackingOrder)) {
+        if (!w->isHidden() && !w->isMinimized()) windows.push_back(w);
+    }
+    if (windows.isEmpty()) return;
+    // Each window keeps a usable size.
+    const QSize size = UsableSize(3, 4);
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* win = windows[i];
+        if (win->isMaximized()) win->showNormal();
+        win->setGeometry(QRect(CascadePosition(static_cast<int>(i), size), size));
+        win->raise();
+    }
+}
+
+void CMainFrame::TileFrames() {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (!w->isHidden() && !w->isMinimized()) windows.push_back(w);
+    }
+    if (windows.isEmpty()) return;
+    const int n = static_cast<int>(windows.size());
+    const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const int rows = (n + cols - 1) / cols;
+    const QSize area = m_mdi->viewport()->size();
+    // Side by side, never smaller than usable: past that the workspace scrolls.
+    const int w = std::max(kUsableFrameWidth, area.width() / cols);
+    const int h = std::max(kUsableFrameHeight, area.height() / rows);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* win = windows[i];
+        if (win->isMaximized()) win->showNormal();
+        win->setGeometry((i % cols) * w, (i / cols) * h, w, h);
+    }
+}
+
+QPoint CMainFrame::CascadePosition(int index, QSize size) const {
+    // One title bar down and right per window, starting over at the corner when the next
+    // would reach out of the workspace.
+    const QSize area = m_mdi->viewport()->size();
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    const int room = std::max(1, std::min((area.width() - size.width()) / step, (area.height() - size.height()) / step) + 1);
+    const int k = index % room;
+    return QPoint(k * step, k * step);
 }
 
 CDaxlabDoc* CMainFrame::ActiveDocument() const {
@@ -317,7 +414,9 @@ CChildFrame* CMainFrame::CreateFrame(CDaxlabDoc& doc, CNamed& resource) {
     frame->SetObject(resource.GetID(), doc.GetFrameTitle(resource));
     frame->SetView(CreateViewForType(resource.GetType(), &doc));
     m_mdi->addSubWindow(frame);
-    frame->resize(600, 420);
+    // Inside the workspace, cascaded from the last one placed.
+    const QSize size = NewFrameSize();
+    frame->setGeometry(QRect(CascadePosition(m_placedFrames++, size), size));
     frame->show();
     return frame;
 }
@@ -633,9 +732,9 @@ bool CMainFrame::OnCommand(uint32_t id) {
         case kIdViewStatusBar:
             ToggleBar(id);
             return true;
-        case kIdWindowCascade: m_mdi->cascadeSubWindows(); return true;
-        case kIdWindowTile: m_mdi->tileSubWindows(); return true;
-        case kIdWindowArrange: m_mdi->tileSubWindows(); return true;
+        case kIdWindowCascade: CascadeFrames(); return true;
+        case kIdWindowTile: TileFrames(); return true;
+        case kIdWindowArrange: TileFrames(); return true;
         case kIdNextPane: m_mdi->activateNextSubWindow(); return true;
         case kIdPrevPane: m_mdi->activatePreviousSubWindow(); return true;
         default:
@@ -791,6 +890,7 @@ QPrinter& CMainFrame::Printer() {
 void CMainFrame::SaveBarState() {
     if (SettingsStore* store = GetSettingsStore()) {
         store->SetString("CalvtoolState", "Layout", saveState().toBase64().toStdString());
+        store->SetString("CalvtoolState", "Placement", saveGeometry().toBase64().toStdString());
     }
     m_treeBar->WriteInfo();
 }
@@ -798,6 +898,8 @@ void CMainFrame::SaveBarState() {
 void CMainFrame::LoadBarState() {
     SettingsStore* store = GetSettingsStore();
     if (!store) return;
+    std::string placement = store->GetString("CalvtoolState", "Placement", "");
+    if (!placement.empty()) restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(placement)));
     std::string text = store->GetString("CalvtoolState", "Layout", "");
     if (!text.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(text)));
     // A restored layout may be narrower than the record allows.

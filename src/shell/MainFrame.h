@@ -107,8 +107,24 @@ public:
     QPrinter& Printer();
     // Opens every local file of a drop on the window as a project; answers how many opened.
     int OpenDroppedFiles(const QMimeData& mime);
+    // The bars' layout and the window's own size and place, kept in the settings.
     void SaveBarState();
     void LoadBarState();
+    // The smallest child window in which a view can still be used.
+    static constexpr int kUsableFrameWidth = 360;
+    static constexpr int kUsableFrameHeight = 260;
+    // Lays the open windows over each other, a title bar apart, each at a usable size.
+    void CascadeFrames();
+    // Lays the open windows side by side in a grid, each at a usable size.
+    void TileFrames();
+    // The size a new child window opens at.
+    QSize NewFrameSize() const;
+    // num/den of the workspace, at least the usable size.
+    QSize UsableSize(int num, int den) const;
+    // Where the index-th of a cascade of windows of `size` goes.
+    QPoint CascadePosition(int index, QSize size) const;
+    // Adds the open windows to the Window menu, the active one checked.
+    void FillWindowList(QMenu* menu);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -161,6 +177,7 @@ private:
     std::vector<std::string> m_recent;
     uint32_t m_menuId = 0;
     int m_newCount = 0;
+    int m_placedFrames = 0;
     std::set<int> m_acceleratorKeys;
     bool m_closingAll = false;
 };

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
+#include "resources/CommandIcons.h"
 #include "resources/CommandIds.h"
 
 int TreeImageIndex(int type, int domain) {
@@ -89,11 +91,13 @@ QPixmap TreeImage(int index) {
     return pm;
 }
 
-QIcon CommandIcon(uint32_t command) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
+namespace {
+// The sizes an icon is made at: the normal and large tool bars, each at twice the density.
+const int kIconSizes[] = {16, 22, 24, 32, 44, 48, 64};
+
+// Draws the fallback picture of a standard command on a 16-unit canvas; false for a command
+// that has none.
+bool PaintStandard(QPainter& p, uint32_t command) {
     p.setPen(QPen(Qt::black, 1));
     switch (command) {
         case kIdFileNew:
@@ -185,19 +189,63 @@ QIcon CommandIcon(uint32_t command) {
             p.drawRect(2, 1, 12, 14);
             for (int y = 4; y < 14; y += 3) p.drawLine(4, y, 12, y);
             break;
-        default: {
-            // Resource tools: a numbered disc in a colour of its own.
-            int hue = static_cast<int>((command * 37) % 360);
-            p.setBrush(QColor::fromHsv(hue, 120, 230));
-            p.drawEllipse(1, 1, 14, 14);
-            QFont f = p.font();
-            f.setPixelSize(8);
-            p.setFont(f);
-            p.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, QString::number(command % 100));
-            break;
-        }
+        default:
+            return false;
     }
-    return QIcon(pm);
+    return true;
+}
+
+// The desktop theme's name for a standard command.
+const char* ThemeName(uint32_t command) {
+    switch (command) {
+        case kIdFileNew: return "document-new";
+        case kIdFileOpen: return "document-open";
+        case kIdFileSave: return "document-save";
+        case kIdEditCut: return "edit-cut";
+        case kIdEditCopy: return "edit-copy";
+        case kIdEditPaste: return "edit-paste";
+        case kIdEditUndo: return "edit-undo";
+        case kIdEditRedo: return "edit-redo";
+        case kIdFilePrint: return "document-print";
+        case kIdZoomIn: return "zoom-in";
+        case kIdZoomOut: return "zoom-out";
+        case kIdAppAbout: return "help-about";
+        case kIdContextHelp: return "help-contextual";
+        case kIdDelete: return "edit-delete";
+        default: return nullptr;
+    }
+}
+
+QIcon SvgIcon(const char* svg) {
+    QSvgRenderer renderer{QByteArray(svg)};
+    QIcon icon;
+    for (int size : kIconSizes) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        renderer.render(&p, QRectF(0, 0, size, size));
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+}  // namespace
+
+QIcon CommandIcon(uint32_t command) {
+    if (const char* svg = CommandSvg(command)) return SvgIcon(svg);
+    // A drawn picture at every size, not one small bitmap blown up.
+    QIcon drawn;
+    for (int size : kIconSizes) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        if (!PaintStandard(p, command)) return QIcon();
+        p.end();
+        drawn.addPixmap(pm);
+    }
+    const char* theme = ThemeName(command);
+    return theme ? QIcon::fromTheme(theme, drawn) : drawn;
 }
 
 QIcon ProgramIcon() {

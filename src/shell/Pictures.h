@@ -12,6 +12,9 @@
 int TreeImageIndex(int type, int domain);
 // Image `index` of the 22-pixel strip (0 .. 22; 22 is the dataset without a domain).
 QPixmap TreeImage(int index);
+// A tool-bar command's picture at every tool-bar size: the program's own SVG for its own
+// commands, the desktop theme's (with a drawn fallback) for standard ones; null for a
+// command that has none.
 QIcon CommandIcon(uint32_t command);
 QIcon ProgramIcon();
 // The 520 x 317 splash picture.

@@ -35,6 +35,8 @@ StartupPlan PlanStartup(const std::vector<std::string>& args, int useLast, const
 
 void StartWorkbench(CMainFrame& frame, const StartupPlan& plan) {
     if (plan.embedding) return;
+    // Up first, so that a file that does not open is reported over the window.
+    frame.show();
     if (plan.action == StartupPlan::kOpenProject) frame.OpenDocumentFile(plan.path);
     else frame.NewDocument();
 }

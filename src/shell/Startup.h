@@ -18,6 +18,6 @@ struct StartupPlan {
 
 bool IsEmbeddingOption(const std::string& arg);
 StartupPlan PlanStartup(const std::vector<std::string>& args, int useLast, const std::string& firstRecent);
-// Carries the plan out in the main window: a project that cannot be opened leaves the
+// Carries the plan out in the main window, shown first: a project that cannot be opened leaves the
 // program running with no project (its message has been shown).
 void StartWorkbench(CMainFrame& frame, const StartupPlan& plan);

@@ -257,7 +257,9 @@ TEST_F(ArchiveTest, OtherVersionWordsAreRefusedAndNothingOpens) {
         const std::vector<uint8_t> before = doc.SaveToBytes();
         env.ui.messages.clear();
         EXPECT_FALSE(doc.OnOpenDocument(dir.File("v.cvd"))) << version;
-        EXPECT_EQ(env.ui.messages, std::vector<std::string>{"Unexpected file format."}) << version;
+        EXPECT_EQ(env.ui.messages, std::vector<std::string>{"Unexpected file format: \u201c" + dir.File("v.cvd") +
+                                                            "\u201d is not a Calvenor project."})
+            << version;
         EXPECT_EQ(Hex(doc.SaveToBytes()), Hex(before)) << version;
         EXPECT_EQ(doc.GetPathName(), "") << version;
     }
@@ -265,11 +267,15 @@ TEST_F(ArchiveTest, OtherVersionWordsAreRefusedAndNothingOpens) {
     // reports a huge size and a pipe may never end), are refused before anything is read.
     std::filesystem::create_directory(dir.File("folder.cvd"));
     ASSERT_EQ(mkfifo(dir.File("pipe.cvd").c_str(), 0600), 0);
-    for (const char* name : {"missing.cvd", "folder.cvd", "pipe.cvd"}) {
+    const std::pair<const char*, const char*> refused[] = {{"missing.cvd", "No such file or directory"},
+                                                           {"folder.cvd", "Is a directory"},
+                                                           {"pipe.cvd", "it is not a regular file"}};
+    for (const auto& [name, cause] : refused) {
         env.ui.messages.clear();
         CDaxlabDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(dir.File(name))) << name;
-        EXPECT_EQ(env.ui.messages, std::vector<std::string>{"Failed to open document."}) << name;
+        EXPECT_EQ(env.ui.messages, std::vector<std::string>{"Failed to open document \u201c" + dir.File(name) +
+                                                            "\u201d: " + cause + "."});
     }
 }
 
@@ -383,9 +389,19 @@ TEST_F(ArchiveTest, EveryTruncationIsRefused) {
     CDaxlabDoc doc;
     const std::vector<uint8_t> before = doc.SaveToBytes();
     for (size_t n = 0; n < bytes.size(); ++n) {
-        ASSERT_FALSE(doc.LoadFromBytes(bytes.data(), n)) << n;
+        size_t at = 0;
+        ASSERT_FALSE(doc.LoadFromBytes(bytes.data(), n, nullptr, &at)) << n;
+        ASSERT_EQ(at, n);
         ASSERT_EQ(doc.SaveToBytes(), before) << n;
     }
+    // Opened from a file, the message names the file and where it ends.
+    TempDir dir;
+    const std::string path = dir.File("Short.cvd");
+    WriteFile(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40));
+    env.ui.messages.clear();
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    EXPECT_EQ(env.ui.messages,
+              std::vector<std::string>{"Unexpected file format: \u201c" + path + "\u201d is truncated at byte 40."});
 }
 
 TEST_F(ArchiveTest, SaveReplacesTheFileAndClearsHistory) {
@@ -440,13 +456,17 @@ TEST_F(ArchiveTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.GetPathName(), "");
-    EXPECT_EQ(env.ui.messages, std::vector<std::string>{"Failed to save document."});
+    EXPECT_EQ(env.ui.messages,
+              std::vector<std::string>{"Failed to save document \u201c" + path + "\u201d: File too large."});
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Keep.cvd"});  // no temporary left behind
 
     // A target that cannot be replaced (a directory with contents) fails the same way.
     std::filesystem::create_directory(dir.File("Dir.cvd"));
     WriteFile(dir.File("Dir.cvd") + "/inside", old);
+    env.ui.messages.clear();
     EXPECT_FALSE(doc.OnSaveDocument(dir.File("Dir.cvd")));
+    ASSERT_EQ(env.ui.messages.size(), 1u);
+    EXPECT_NE(env.ui.messages[0].find("\u201c" + dir.File("Dir.cvd") + "\u201d: "), std::string::npos);
     EXPECT_EQ(ReadFile(dir.File("Dir.cvd") + "/inside"), old);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Dir.cvd", "Keep.cvd"}));

@@ -91,7 +91,7 @@ TEST_F(DataSetTest, LoadingRefusesBadCountsAndClampsTheDomain) {
         CArchive in(badPhase.data(), badPhase.size());
         into.Serialize(in);
     } catch (const CArchiveException& e) {
-        EXPECT_STREQ(e.what(), "Unexpected file format.");
+        EXPECT_STREQ(e.what(), "phase and amplitude of unequal length");
     }
 
     std::vector<uint8_t> domain = good;

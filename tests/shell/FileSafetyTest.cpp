@@ -242,5 +242,5 @@ TEST_F(FileSafetyTest, OpenChecksTheVersionWordFirst) {
     env.ui.messages.clear();
     EXPECT_FALSE(doc.OnOpenDocument(path));
     ASSERT_EQ(env.ui.messages.size(), 1u);
-    EXPECT_EQ(env.ui.messages[0], "Unexpected file format.");
+    EXPECT_EQ(env.ui.messages[0], "Unexpected file format: \u201c" + path + "\u201d is not a Calvenor project.");
 }

@@ -51,5 +51,24 @@ TEST_F(StartupWindowTest, NewProjectShowsTheTreeViewAndAMissingFileLeavesNoProje
     StartWorkbench(g, PlanStartup({TempPath("missing.cvd")}, 1, ""));
     EXPECT_EQ(g.Documents().size(), 1u);
     ASSERT_EQ(env.ui.messages.size(), 1u);
-    EXPECT_EQ(env.ui.messages[0], "Failed to open document.");
+    EXPECT_EQ(env.ui.messages[0],
+              "Failed to open document \u201c" + TempPath("missing.cvd") + "\u201d: No such file or directory.");
+}
+
+// A bad file on the command line is reported over the main window, which is already up.
+TEST_F(StartupWindowTest, ABadFileIsReportedOverTheShownWindow) {
+    struct Watcher : ScriptedUserInterface {
+        CMainFrame* frame = nullptr;
+        bool shown = false;
+        Answer MessageBox(const std::string& text, Icon icon, Buttons buttons) override {
+            shown = frame->isVisible();
+            return ScriptedUserInterface::MessageBox(text, icon, buttons);
+        }
+    } watcher;
+    watcher.frame = &Frame();
+    SetUserInterface(&watcher);
+    StartWorkbench(Frame(), PlanStartup({TempPath("missing.cvd")}, 1, ""));
+    SetUserInterface(&env.ui);
+    ASSERT_EQ(watcher.messages.size(), 1u);
+    EXPECT_TRUE(watcher.shown);
 }
