@@ -146,6 +146,11 @@ void CSubChart::RemoveLine(uint32_t id) {
     if (it != m_lines.end()) m_lines.erase(it);
 }
 
+void CSubChart::ReplaceLines(std::vector<std::unique_ptr<CDataLine>> lines) {
+    m_lines = std::move(lines);
+    for (auto& line : m_lines) line->SetOwner(this);
+}
+
 void CSubChart::AddLine(uint32_t id, bool showPhase) {
     if (FindLine(id)) return;
     const int n = std::min(GetLineCount(), kMaxColourIndex);

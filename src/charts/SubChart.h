@@ -50,6 +50,8 @@ public:
 
     void AddLine(uint32_t datasetId, bool showPhase);
     void RemoveLine(uint32_t datasetId);
+    // The chart's lines become these, each taking this chart as its owner.
+    void ReplaceLines(std::vector<std::unique_ptr<CDataLine>> lines);
     // 1-based index of the first line showing the dataset; 0 when none.
     int FindLine(uint32_t datasetId) const;
     CDataLine* GetLine(int i) const;

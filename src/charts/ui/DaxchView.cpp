@@ -10,6 +10,7 @@
 #include "core/Folder.h"
 #include "core/GenericOps.h"
 #include "datasets/DataSet.h"
+#include "platform/Archive.h"
 #include "platform/UserInterface.h"
 #include "platform/qt/QtDrawContext.h"
 #include "resources/CommandIds.h"
@@ -417,11 +418,16 @@ void CDaxchView::EditItem(CDrawObj* item) {
     CNamed* r = GetObject();
     if (!r || !EnsureChart()) return;
     const uint32_t id = r->GetID();
+    CArchive before;
+    m_chart->Serialize(before);
     if (m_chart->EditProperties(this, item) != 1) {
         update();
         return;
     }
-    StoreChart();
+    // OK on an unchanged sheet records nothing: the stored chart stays as it was.
+    CArchive after;
+    m_chart->Serialize(after);
+    if (after.Bytes() != before.Bytes()) StoreChart();
     if (m_doc) m_doc->UpdateAllViews(nullptr, id, nullptr);
     update();
 }
