@@ -267,6 +267,14 @@ void CDaxchView::mouseMoveEvent(QMouseEvent* e) {
     if (m_drag != kNoDrag) {
         m_dragTo = m_mouse;
         update();
+    } else {
+        // Over a handle of the tracker the cursor shows which way it drags.
+        static const Qt::CursorShape shapes[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+                                                  Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                                  Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+        const int hit = TrackerHit(m_mouse);
+        if (hit >= 0 && hit < 8) setCursor(shapes[hit]);
+        else unsetCursor();
     }
     FeedLocation();
     CDaxlabView::mouseMoveEvent(e);

@@ -281,8 +281,11 @@ TEST_F(ChartViewTest, TheBorderTrackerZoomsToTheRectangleItsHandlesAreDraggedTo)
     QTest::mouseClick(view, Qt::LeftButton, {}, onBorder);
     EXPECT_EQ(view->GetTrackerMode(), CDaxchView::kTrackBorder);
     const QRect t = view->GetTrackerRect();
-    // The right-middle handle lies just outside the right edge.
+    ASSERT_TRUE(Render(view).save(QString::fromStdString((ArtefactDir() / "chart_view_tracker.png").string())));
+    // The right-middle handle lies just outside the right edge; the cursor says so.
     const QPoint handle(t.right() + 4, t.center().y());
+    Hover(view, handle);
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeHorCursor);
     const float newMaximum = c->x.PixelToValue(t.right() + 1 - 200);
     Drag(view, handle, handle - QPoint(200, 0));
     EXPECT_FALSE(c->x.autoScale);
