@@ -423,6 +423,9 @@ TEST_F(ChartViewTest, TheReadoutsShowWhatLiesUnderTheMouseAndClearOutsideThePlot
     EXPECT_EQ(loc->List(0)->item(1)->text().toStdString(), ".Free Air");
     EXPECT_EQ(loc->List(1)->count(), 2);
     EXPECT_EQ(loc->RowCount(), 2);
+    EXPECT_GE(loc->List(0)->height(), 2 * loc->XText()->sizeHint().height());
+    ASSERT_TRUE(loc->grab().save(QString::fromStdString((ArtefactDir() / "location_readout.png").string())));
+    ASSERT_TRUE(Frame().grab().save(QString::fromStdString((ArtefactDir() / "chart_window_readouts.png").string())));
 
     // Out of the plot: both readouts clear.
     Hover(view, QPoint(2, 2));
