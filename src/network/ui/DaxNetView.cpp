@@ -102,18 +102,26 @@ CDaxNetView::~CDaxNetView() = default;
 CNetwork* CDaxNetView::GetNetwork() const { return dynamic_cast<CNetwork*>(GetObject()); }
 
 DrawPoint CDaxNetView::ToLogical(const QPoint& canvas) const {
-    return {static_cast<int>(canvas.x() / m_zoom), static_cast<int>(canvas.y() / m_zoom)};
+    return {static_cast<int>(canvas.x() / m_zoom) + m_origin.x, static_cast<int>(canvas.y() / m_zoom) + m_origin.y};
 }
 
 QPoint CDaxNetView::ToCanvas(DrawPoint logical) const {
-    return QPoint(static_cast<int>(logical.x * m_zoom), static_cast<int>(logical.y * m_zoom));
+    return QPoint(static_cast<int>((logical.x - m_origin.x) * m_zoom),
+                  static_cast<int>((logical.y - m_origin.y) * m_zoom));
 }
 
 void CDaxNetView::ResizeCanvas() {
     CNetwork* net = GetNetwork();
     DrawRect b = net ? net->GetBounds(false) : DrawRect{};
-    m_canvas->setMinimumSize(static_cast<int>((b.right + kCanvasMargin) * m_zoom),
-                             static_cast<int>((b.bottom + kCanvasMargin) * m_zoom));
+    // Labels stand left of and above their parts, so the drawing may reach below 0: the
+    // canvas starts where the drawing does (kept while a drag is under way, so that the
+    // mouse's units stay put).
+    const QRect extent = net ? NetworkExtent(*net) : QRect();
+    if (m_mode == kModeNone) m_origin = {std::min(0, extent.left()), std::min(0, extent.top())};
+    const int right = std::max(b.right, extent.right()) + kCanvasMargin;
+    const int bottom = std::max(b.bottom, extent.bottom()) + kCanvasMargin;
+    m_canvas->setMinimumSize(static_cast<int>((right - m_origin.x) * m_zoom),
+                             static_cast<int>((bottom - m_origin.y) * m_zoom));
 }
 
 void CDaxNetView::Redraw() { m_canvas->update(); }
@@ -128,7 +136,10 @@ void CDaxNetView::OnUpdate(CDaxlabView*, uint32_t id, void*) {
 void CDaxNetView::PaintCanvas(QPainter& p) {
     CNetwork* net = GetNetwork();
     if (!net) return;
+    p.save();
+    p.translate(-m_origin.x * m_zoom, -m_origin.y * m_zoom);
     PaintNetwork(*net, p, m_zoom);
+    p.restore();
     if (m_mode == kModeWire || m_mode == kModeBand) {
         QPen pen(Qt::darkGray, 0, Qt::DashLine);
         p.setPen(pen);

@@ -71,4 +71,6 @@ private:
     int m_pin = -1;
     std::unique_ptr<CNetwork> m_saved;
     float m_zoom = 1.0f;
+    // The logical point at the canvas's top-left corner.
+    DrawPoint m_origin;
 };

@@ -67,6 +67,9 @@ TEST_F(NetViewTest, OpensNetworksAndDrawsATwoWayCrossover) {
     CNetwork* net = TwoWay();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetContextMenuId(), 5020u);
+    // The source's name stands left of it, below x = 0: the canvas starts where it does.
+    EXPECT_LE(view->ToLogical(QPoint(0, 0)).x, NetworkExtent(*net).left());
+    EXPECT_LT(view->ToLogical(QPoint(0, 0)).x, 0);
     // The schematic, for the record and to look at.
     QImage schematic = RenderNetwork(*net, 2.0);
     SaveArtefact(schematic, "schematic.png");

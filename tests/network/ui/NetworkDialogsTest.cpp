@@ -9,6 +9,7 @@
 
 #include "NetworkUiSupport.h"
 #include "core/DaxlabApp.h"
+#include "charts/ui/DaxChartView.h"
 #include "core/Folder.h"
 #include "network/ui/NetworkDialogs.h"
 #include "resources/CommandIds.h"
@@ -70,6 +71,12 @@ TEST_F(NetDialogTest, StockLinkwitzRileyLowPassReadsMinusSixDbAtItsFrequency) {
     EXPECT_NEAR(net->FindPart("C2")->GetValue(), 0.0563 / (8 * 2000.0), 1e-12);
 
     view->OnCommand(kCalculate);
+    Settle();
+    // The overview chart opens in its chart window.
+    auto* chartView = dynamic_cast<CDaxChartView*>(Frame().ActiveView());
+    ASSERT_NE(chartView, nullptr);
+    ASSERT_NE(chartView->GetObject(), nullptr);
+    EXPECT_EQ(chartView->GetObject()->GetName(), "Net.chart");
     CDataSet* total = Result("Net.Total Freq");
     ASSERT_NE(total, nullptr);
     EXPECT_NEAR(DbAt(*total, 2000), -6.02, 0.05);

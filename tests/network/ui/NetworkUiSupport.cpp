@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "core/Folder.h"
+#include "charts/ui/ChartsUi.h"
 #include "network/ui/NetUi.h"
 #include "shell/ChildFrame.h"
 
 void NetworkUiTest::SetUp() {
     ShellTest::SetUp();
+    RegisterChartsUi();
     RegisterNetworkWindows();
     doc = Frame().NewDocument();
     Frame().resize(900, 700);
