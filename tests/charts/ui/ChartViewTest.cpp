@@ -474,3 +474,30 @@ TEST_F(ChartViewTest, KeepsAPictureOfAZoomedResponseWithMarkers) {
     const QImage img = Render(view);
     ASSERT_TRUE(img.save(QString::fromStdString((ArtefactDir() / "chart_view.png").string())));
 }
+
+TEST_F(ChartViewTest, TheCopyFollowsTheResourcesChartOnlyWhenAskedTo) {
+    Project();
+    CDataSet* a = Response("A");
+    CDataSet* b = Response("B");
+    CDaxchView* view = Open(a);
+    auto* resource = dynamic_cast<CGraphed*>(static_cast<CNamed*>(a));
+    auto* stored = dynamic_cast<CSubChart*>(resource->GetChartObject());
+    ASSERT_NE(stored, nullptr);
+    stored->AddLine(b->GetID(), true);
+    // The copy is the view's own until it is resynchronised.
+    EXPECT_EQ(view->GetChart()->GetLineCount(), 1);
+    view->ResyncLines();
+    ASSERT_EQ(view->GetChart()->GetLineCount(), 2);
+    EXPECT_EQ(view->GetChart()->GetLine(1)->datasetId, b->GetID());
+    view->ResyncLines();
+    EXPECT_EQ(view->GetChart()->GetLineCount(), 2);
+    // SetChart replaces the copy; with none it goes and the next drawing makes it again.
+    view->GetChart()->title = "Zoomed";
+    view->SetChart(stored);
+    EXPECT_EQ(view->GetChart()->title, stored->title);
+    view->SetChart(nullptr);
+    EXPECT_EQ(view->GetChart(), nullptr);
+    Render(view);
+    ASSERT_NE(view->GetChart(), nullptr);
+    EXPECT_EQ(view->GetChart()->GetRoot(), &doc->GetRootFolder());
+}
