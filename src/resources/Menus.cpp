@@ -40,9 +40,14 @@ void EditMenu(Items& m, bool resourceView, bool chartProperties) {
     if (chartProperties) Add(m, {{1, kIdChartProperties, "C&hart Properties...\tF4"}});
 }
 
-void ZoomMenu(Items& m, bool fit) {
-    Add(m, {{1, 0, "&Zoom"}, {2, kIdZoomIn, "Zoom &in"}, {2, kIdZoomOut, "Zoom &out"}});
-    if (fit) Add(m, {{2, kIdZoomFit, "Zoom to &fit"}});
+// The network view words its zoom commands apart and adds Zoom to fit.
+void ZoomMenu(Items& m, bool network) {
+    if (network) {
+        Add(m, {{1, 0, "&Zoom"}, {2, kIdZoomIn, "&Zoom in"}, {2, kIdZoomOut, "Zoom &out"},
+                {2, kIdZoomFit, "Zoom &to fit"}});
+    } else {
+        Add(m, {{1, 0, "&Zoom"}, {2, kIdZoomIn, "Zoom &in"}, {2, kIdZoomOut, "Zoom &out"}});
+    }
 }
 
 void ViewTail(Items& m) {
@@ -153,10 +158,10 @@ std::map<uint32_t, Items> BuildMenus() {
                             {1, 32781, "&IFFT..."},
                             {1, 32780, "&Group delay..."},
                             {1, 0, ""},
-                            {1, 32778, "Frequency &Response..."},
-                            {1, 32782, "&Impedance..."},
+                            {1, 32778, "&Frequency Response..."},
+                            {1, 32782, "I&mpedance..."},
                             {1, 0, ""},
-                            {1, 32773, "&Combine..."},
+                            {1, 32773, "Com&bine..."},
                             {1, 32788, "&Splice..."},
                             {0, 0, "&Transform"},
                             {1, 32908, "&Delay..."},
@@ -168,24 +173,24 @@ std::map<uint32_t, Items> BuildMenus() {
                             {1, 32913, "&Filter..."},
                             {1, 32918, "S&mooth..."},
                             {1, 0, ""},
-                            {1, 32800, "&Make Chart"}},
+                            {1, 32800, "Make C&hart"}},
                            false);
     menus[5002] = ViewMenu(true, false, false, {},
                            {{0, 0, "&Driver"},
                             {1, 32776, "&Estimate Parameters..."},
                             {0, 0, "&Measure"},
-                            {1, 32812, "Impedance in &free air"},
+                            {1, 32812, "Impedance in free &air"},
                             {1, 32825, "Impedance in &sealed box"},
                             {1, 0, ""},
                             {1, 32817, "&Impedance"},
                             {1, 32824, "&Pulse response"},
-                            {1, 0, "Frequency &response"},
+                            {1, 0, "&Frequency response"},
                             {2, 32840, "&On Axis"},
                             {2, 32831, "&30 degrees"},
                             {2, 32839, "&60 degrees"},
-                            {1, 0, ""},
-                            {1, 32822, "&Nearfield"},
-                            {1, 32810, "F&arfield"}},
+                            {2, 0, ""},
+                            {2, 32822, "Nearfield"},
+                            {2, 32810, "&Farfield"}},
                            false);
     menus[5003] = ViewMenu(true, true, false, {},
                            {{0, 0, "&Calculate"},
@@ -210,8 +215,8 @@ std::map<uint32_t, Items> BuildMenus() {
                             {1, 32902, "Play &Again"},
                             {1, 0, ""},
                             {1, 32904, "&Record..."},
-                            {1, 32900, "L&oop Record"},
-                            {1, 32905, "Record A&gain"},
+                            {1, 32900, "Loo&p Record"},
+                            {1, 32905, "Re&cord Again"},
                             {1, 0, ""},
                             {1, kIdStop, "&Stop Everything\tCtrl+Q"},
                             {0, 0, "&Measure"},
@@ -222,7 +227,7 @@ std::map<uint32_t, Items> BuildMenus() {
                             {1, 32828, "&Time response"},
                             {1, 0, ""},
                             {1, 32809, "&Harmonic distortion..."},
-                            {1, 32820, "I&ntermodulation distortion..."},
+                            {1, 32820, "Intermodulation &distortion..."},
                             {1, 0, ""},
                             {1, 32823, "&Passive component"}},
                            false);
@@ -232,10 +237,10 @@ std::map<uint32_t, Items> BuildMenus() {
                             {2, 32843, "&Resistor..."},
                             {2, 32841, "&Capacitor..."},
                             {2, 32842, "&Inductor..."},
-                            {1, 0, ""},
-                            {1, 32845, "Impedance &Compensation..."},
-                            {1, 32850, "&Stock Crossover..."},
-                            {1, 32779, "Calculate &Response..."},
+                            {2, 0, ""},
+                            {2, 32845, "I&mpedance Compensation..."},
+                            {2, 32850, "&Stock Crossover..."},
+                            {1, 32779, "&Calculate Response..."},
                             {1, 32785, "&Perturb Components..."}},
                            false);
     menus[5006] = ViewMenu(false, false, false, {}, {}, true);
@@ -310,7 +315,7 @@ std::map<uint32_t, Items> BuildMenus() {
                    {1, kIdProperties, "&Properties..."}};
     menus[5020] = {{0, 0, "Network"},
                    {1, kIdEditUndo, "&Undo\tCtrl+Z"},
-                   {1, kIdEditRedo, "&Redo\tCtrl+Y"},
+                   {1, kIdEditRedo, "&Redo\tCtrl+E"},
                    {1, 0, ""},
                    {1, kIdEditCut, "Cu&t\tCtrl+X"},
                    {1, kIdEditCopy, "&Copy\tCtrl+C"},
@@ -327,7 +332,7 @@ std::map<uint32_t, Items> BuildMenus() {
                    {1, 32779, "&Calculate Response..."},
                    {1, 0, ""},
                    {1, 32844, "&Object Properties..."},
-                   {1, kIdProperties, "&Properties...\tCtrl+E"}};
+                   {1, kIdProperties, "&Properties...\tCtrl+R"}};
     menus[5023] = {{0, 0, "Tree"},
                    {1, kIdEditUndo, "&Undo\tCtrl+Z"},
                    {1, kIdEditRedo, "&Redo\tCtrl+Y"},
