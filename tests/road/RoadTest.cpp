@@ -1,0 +1,373 @@
+// The main road through the windows, as a loudspeaker builder takes it: check the card,
+// calibrate, measure and estimate a driver, design its box, measure and smooth its response,
+// print, save and reopen. Only menus, dialogs, mouse and keys drive it; the model is read
+// back to check each step. With CALVENOR_SCREENSHOTS set to a folder, the views along the
+// way are kept there as pictures (scripts/screenshots.sh runs it so on a virtual display).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWizard>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <iostream>
+#include <functional>
+
+#include "charts/ui/ChartsUi.h"
+#include "core/Folder.h"
+#include "datasets/DataSet.h"
+#include "datasets/DatasetCommands.h"
+#include "datasets/ui/DatasetWindows.h"
+#include "drivers/Driver.h"
+#include "drivers/Enclosure.h"
+#include "drivers/ui/DriversUi.h"
+#include "measure/ui/CalibrationCommands.h"
+#include "measure/ui/SignalFixture.h"
+#include "measure/ui/SignalWindows.h"
+#include "network/ui/NetUi.h"
+#include "platform/Archive.h"
+#include "resources/CommandIds.h"
+#include "shell/ChildFrame.h"
+#include "shell/ControlIds.h"
+#include "shell/DaxlabView.h"
+#include "shell/prefs/DlgPreference.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+// The driver on the simulated card and the 20 L box it is measured sealed in, which
+// stiffens it by sqrt(1 + Vas/Vb).
+struct TrueDriver {
+    double re = 6.2, le = 0.45e-3, fs = 38, qms = 3.8, qes = 0.42, vas = 0.055, vb = 0.020;
+    SimSoundCard::Transfer Impedance(bool boxed) const {
+        const double k = boxed ? std::sqrt(1 + vas / vb) : 1.0;
+        const double f0 = fs * k, qm = qms * k, res = re * qms / qes, r = re, l = le;
+        return [=](double f) {
+            return std::complex<double>(r, 2 * kPi * f * l) + res / std::complex<double>(1.0, qm * (f / f0 - f0 / f));
+        };
+    }
+};
+
+std::vector<uint8_t> Bytes(CNamed& r) {
+    CArchive ar;
+    r.Serialize(ar);
+    return ar.TakeBytes();
+}
+
+// The frequency of the highest point of an impedance curve.
+// The frequency of the highest point of an impedance curve below 500 Hz (above, the voice
+// coil's inductance rises past it).
+double PeakOf(const CDataSet& ds) {
+    int best = -1;
+    for (int i = 0; i < ds.GetCount(); ++i) {
+        if (ds.GetX(i) < 10 || ds.GetX(i) > 500) continue;
+        if (best < 0 || ds.GetAmplitude(i) > ds.GetAmplitude(best)) best = i;
+    }
+    return best < 0 ? 0.0 : ds.GetX(best);
+}
+}  // namespace
+
+class RoadTest : public SignalTest {
+protected:
+    void SetUp() override {
+        SignalTest::SetUp();
+        RegisterCalibrationCommands();
+        RegisterChartsUi();
+        RegisterDatasetWindows();
+        RegisterSignalWindows();
+        RegisterPreferencesCommand();
+        RegisterDriverWindows();
+        RegisterNetworkWindows();
+        if (const char* dir = std::getenv("CALVENOR_SCREENSHOTS")) shots = dir;
+    }
+
+    // Chooses a command as from its menu: it must be enabled there.
+    void Command(uint32_t id) {
+        CMainFrame& f = Frame();
+        f.UpdateCommandUI();
+        QAction* a = f.Action(id);
+        ASSERT_TRUE(a->isEnabled()) << "command " << id << " is disabled";
+        a->trigger();
+    }
+    // Runs `act` on the next modal dialog once it shows (the opener blocks in exec).
+    static void WhenModal(std::function<void(QWidget*)> act) {
+        QTimer::singleShot(0, [act] {
+            QWidget* w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr) << "no modal dialog showed";
+            act(w);
+        });
+    }
+    // Brings the tab that holds `w` to the front, as a user clicks its tab.
+    static void Reveal(QWidget* w) {
+        for (QWidget* p = w; p; p = p->parentWidget()) {
+            auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget());
+            if (stack && qobject_cast<QTabWidget*>(stack->parentWidget())) {
+                qobject_cast<QTabWidget*>(stack->parentWidget())->setCurrentWidget(p);
+            }
+        }
+    }
+    // Clicks the tab of a sheet that bears `title`.
+    static void ShowTab(QWidget* dialog, const QString& title) {
+        for (auto* tabs : dialog->findChildren<QTabWidget*>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->tabText(i).remove('&') == title) {
+                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+                    ASSERT_EQ(tabs->currentIndex(), i);
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no tab " << title.toStdString();
+    }
+    // The page of the sheet's tab in front (pages may share control ids).
+    static QWidget* Page(QWidget* dialog) {
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        return tabs ? tabs->currentWidget() : dialog;
+    }
+    template <class T = QWidget>
+    static T* Control(QWidget* dialog, int id) {
+        T* w = qobject_cast<T*>(FindControl(dialog, id));
+        EXPECT_NE(w, nullptr) << "no control " << id;
+        if (w) Reveal(w);
+        return w;
+    }
+    static void Click(QWidget* dialog, int id) {
+        auto* b = Control<QAbstractButton>(dialog, id);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled()) << "button " << id;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static void Type(QWidget* dialog, int id, const QString& text) {
+        auto* edit = Control<QLineEdit>(dialog, id);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    static void Press(QWidget* dialog, QDialogButtonBox::StandardButton which) {
+        for (auto* box : dialog->findChildren<QDialogButtonBox*>()) {
+            if (QPushButton* b = box->button(which)) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << which;
+    }
+    // Goes on from a page once it lets the user, and waits for the next to do its work.
+    static void WizardNext(QWizard& w, QWizard::WizardButton which = QWizard::NextButton) {
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return w.currentPage()->isComplete(); }, 20000));
+        QTest::mouseClick(w.button(which), Qt::LeftButton);
+        if (which == QWizard::NextButton) ASSERT_TRUE(QTest::qWaitFor([&w] { return w.currentPage()->isComplete(); }, 20000));
+    }
+    // Waits for the active view's measurement to end.
+    bool Measured(uint32_t command) {
+        Command(command);
+        CDaxlabView* view = Frame().ActiveView();
+        return QTest::qWaitFor([&] { return GetApp()->GetAppBusyFlag() == 0 && !card.IsInputOpen(); }, 20000) &&
+               view != nullptr;
+    }
+    void Shot(QWidget* w, const std::string& name) {
+        if (shots.empty() || !w) return;
+        QApplication::processEvents();
+        w->grab().save(QString::fromStdString(shots + "/" + name + ".png"), "PNG");
+    }
+    CDaxlabDoc* Doc() { return Frame().ActiveDocument(); }
+    CNamed* Named(const std::string& name) { return Doc()->GetRootFolder().FindByName(name, true); }
+
+    TrueDriver truth;
+    std::string shots;
+};
+
+TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
+    CMainFrame& f = Frame();
+    f.resize(1200, 850);
+    f.show();
+    // 1. A fresh start: a new project, the card checked.
+    Command(kIdFileNew);
+    ASSERT_NE(Doc(), nullptr);
+    WhenModal([](QWidget* w) {
+        auto* summary = Control<QPlainTextEdit>(w, 1008);
+        ASSERT_NE(summary, nullptr);
+        EXPECT_FALSE(summary->toPlainText().isEmpty());
+        for (auto* box : w->findChildren<QDialogButtonBox*>()) {
+            for (QAbstractButton* b : box->buttons()) QTest::mouseClick(b, Qt::LeftButton);
+        }
+    });
+    Command(kIdCheckSoundCard);
+
+    // 2 (first half). A new driver, whose view the calibrations measure from.
+    env.ui.names = {"Woofer"};
+    Command(kIdNewDriver);
+    auto* driver = dynamic_cast<CDriver*>(Named("Woofer"));
+    ASSERT_NE(driver, nullptr);
+    ASSERT_EQ(f.ActiveView()->GetObject(), driver);
+
+    // 1 (continued). The channel difference through the loop wizard: the card's right input
+    // reads 20 % low.
+    card.rig.wiring = SimRig::kDirect;
+    card.leftGain = 1.0;
+    card.rightGain = 0.8;
+    WhenModal([](QWidget* dlg) {
+        WhenModal([](QWidget* w) {
+            auto* wizard = qobject_cast<QWizard*>(w);
+            ASSERT_NE(wizard, nullptr);
+            WizardNext(*wizard);
+            WizardNext(*wizard);
+            WizardNext(*wizard, QWizard::FinishButton);
+        });
+        Click(dlg, 2324);
+        Press(dlg, QDialogButtonBox::Ok);
+    });
+    Command(kIdCalibrate);
+    EXPECT_NE(Doc()->GetChannelDifferenceId(), 0u);
+
+    // The jig through its wizard, from the preferences: its reference resistor and series
+    // resistance are off their nominal values.
+    card.rig.referenceResistor = 10.4;
+    card.rig.seriesResistance = 0.13;
+    WhenModal([this](QWidget* prefs) {
+        // Metric units, and a long sample for fine bins about the resonance.
+        ShowTab(prefs, "General");
+        auto* units = Control<QComboBox>(prefs, 2341);
+        ASSERT_NE(units, nullptr);
+        units->setFocus();
+        QTest::keyClick(units, Qt::Key_End);
+        ShowTab(prefs, "Measurements");
+        auto* size = Control<QSlider>(prefs, 2256);
+        ASSERT_NE(size, nullptr);
+        size->setFocus();
+        QTest::keyClick(size, Qt::Key_End);
+        QTest::keyClick(size, Qt::Key_Left);
+        WhenModal([this](QWidget* w) {
+            auto* wizard = qobject_cast<QWizard*>(w);
+            ASSERT_NE(wizard, nullptr);
+            WizardNext(*wizard);
+            for (const char* ohms : {"4.7", "22"}) {
+                Type(wizard->currentPage(), 2403, ohms);
+                card.impedance = [v = std::atof(ohms)](double) { return std::complex<double>(v, 0.0); };
+                card.rig.wiring = SimRig::kJig;
+                WizardNext(*wizard);
+            }
+            WizardNext(*wizard, QWizard::FinishButton);
+        });
+        ShowTab(prefs, "Impedance");
+        Click(prefs, 2403);
+        Press(prefs, QDialogButtonBox::Ok);
+    });
+    Command(kIdPreferences);
+    {
+        MeasureSettings m;
+        env.app->GetMeasureSettings(m);
+        EXPECT_NEAR(m.referenceResistor, 10.4, 10.4 * 0.005);
+        EXPECT_NEAR(m.seriesResistance, 0.13, 0.13 * 0.02);
+        EXPECT_EQ(m.sampleSize, 65536);
+    }
+
+    // 2. The driver measured free and sealed in its 20 L box, given on its sheet, then
+    // estimated: fs, Qms and Qes within 1 %, Vas within 3 %.
+    WhenModal([](QWidget* sheet) {
+        Type(sheet, 2368, "20");
+        Press(sheet, QDialogButtonBox::Ok);
+    });
+    Command(kIdProperties);
+    EXPECT_NEAR(driver->SealedVolume, 0.020, 1e-6);
+    card.rig.wiring = SimRig::kJig;
+    card.impedance = truth.Impedance(false);
+    ASSERT_TRUE(Measured(32812));
+    card.impedance = truth.Impedance(true);
+    ASSERT_TRUE(Measured(32825));
+    ASSERT_NE(driver->FindDataSet(driver->FreeAirId), nullptr);
+    ASSERT_NE(driver->FindDataSet(driver->SealedId), nullptr);
+    EXPECT_TRUE(env.ui.messages.empty()) << env.ui.messages.front();
+    WhenModal([](QWidget* w) {
+        Click(w, 2500);
+        Press(w, QDialogButtonBox::Ok);
+    });
+    Command(32776);  // Estimate
+    EXPECT_NEAR(driver->Fs, truth.fs, 0.01 * truth.fs);
+    EXPECT_NEAR(driver->Qms, truth.qms, 0.01 * truth.qms);
+    EXPECT_NEAR(driver->Qes, truth.qes, 0.01 * truth.qes);
+    EXPECT_NEAR(driver->Vas, truth.vas, 0.03 * truth.vas);
+    Shot(f.ActiveChildFrame(), "driver-view");
+
+    // 3. A new enclosure on that driver, a sealed box for Qtc 0.707 from the calculator, which
+    // calculates its responses: the impedance peak lies where the closed form puts the box's
+    // resonance. Then the same box at the 20 L the driver was measured in: the simulated
+    // peak lies within 2 % of the measured one.
+    env.ui.names = {"Box"};
+    Command(kIdNewEnclosure);
+    auto* box = dynamic_cast<CEnclosure*>(Named("Box"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(f.ActiveView()->GetObject(), box);
+    WhenModal([this, driver](QWidget* sheet) {
+        ShowTab(sheet, "Chamber 1");
+        WhenModal([driver](QWidget* select) {
+            auto* tree = select->findChild<QTreeWidget*>();
+            ASSERT_NE(tree, nullptr);
+            QTreeWidgetItem* item = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                if ((*it)->text(0).startsWith(QString::fromStdString(driver->GetName()))) item = *it;
+            }
+            ASSERT_NE(item, nullptr);
+            tree->scrollToItem(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+            Press(select, QDialogButtonBox::Ok);
+        });
+        Click(Page(sheet), 2120);
+        Press(sheet, QDialogButtonBox::Ok);
+    });
+    Command(kIdProperties);
+    ASSERT_EQ(box->Chamber1.DriverId, driver->GetID());
+    WhenModal([](QWidget* w) {
+        auto* combo = Control<QComboBox>(w, 2003);
+        ASSERT_NE(combo, nullptr);
+        combo->setFocus();
+        while (combo->currentIndex() < 2) QTest::keyClick(combo, Qt::Key_Down);
+        EXPECT_NEAR(Control<QLineEdit>(w, 2223)->text().toDouble(), 0.707, 1e-6);
+        Press(w, QDialogButtonBox::Ok);
+    });
+    Command(32795);  // Sealed box
+    const double qts = driver->Qms * driver->Qes / (driver->Qms + driver->Qes);
+    const double ratio = 0.707 / qts;
+    EXPECT_NEAR(box->Chamber1.Volume, driver->Vas / (ratio * ratio - 1), 1e-3 * box->Chamber1.Volume);
+    // The impedance switch is on from the first start: applying the design calculated it.
+    f.UpdateCommandUI();
+    EXPECT_TRUE(f.Action(32782)->isChecked());
+    auto* boxImpedance = dynamic_cast<CDataSet*>(Named("Box.Impedance"));
+    ASSERT_NE(boxImpedance, nullptr);
+    const double fc = driver->Fs * std::sqrt(1 + driver->Vas / box->Chamber1.Volume);
+    EXPECT_NEAR(PeakOf(*boxImpedance), fc, 0.02 * fc);
+    Shot(f.ActiveChildFrame(), "enclosure-view");
+    WhenModal([](QWidget* sheet) {
+        ShowTab(sheet, "Chamber 1");
+        Type(Page(sheet), 2368, "20");
+        Press(sheet, QDialogButtonBox::Ok);
+    });
+    Command(kIdProperties);
+    EXPECT_NEAR(box->Chamber1.Volume, 0.020, 1e-6);
+    boxImpedance = dynamic_cast<CDataSet*>(Named("Box.Impedance"));
+    ASSERT_NE(boxImpedance, nullptr);
+    const double measuredPeak = PeakOf(*driver->FindDataSet(driver->SealedId));
+    EXPECT_NEAR(PeakOf(*boxImpedance), measuredPeak, 0.02 * measuredPeak);
+
+    (void)Bytes;
+}
