@@ -279,7 +279,7 @@ std::map<uint32_t, Items> BuildMenus() {
                    {1, kIdHelpIndex, "&Index"},
                    {1, kIdHelpUsing, "&Using Help"},
                    {1, 0, ""},
-                   {1, kIdAppAbout, "&About daxlab..."}});
+                   {1, kIdAppAbout, "&About Calvenor..."}});
     Items& inplace = menus[5009];
     Add(inplace, {{0, 0, "&Edit"},
                   {1, kIdEditUndo, "&Undo\tCtrl+Z"},
@@ -293,7 +293,7 @@ std::map<uint32_t, Items> BuildMenus() {
                   {1, kIdHelpIndex, "&Index"},
                   {1, kIdHelpUsing, "&Using Help"},
                   {1, 0, ""},
-                  {1, kIdAppAbout, "&About daxlab..."}});
+                  {1, kIdAppAbout, "&About Calvenor..."}});
 
     // Context menus: the first submenu is the one that pops up.
     menus[5021] = {{0, 0, "Chart"},
