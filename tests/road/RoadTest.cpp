@@ -30,6 +30,7 @@
 #include <fstream>
 #include <iostream>
 #include <functional>
+#include <map>
 
 #include "charts/ui/ChartsUi.h"
 #include "core/Folder.h"
@@ -48,6 +49,8 @@
 #include "shell/ChildFrame.h"
 #include "shell/ControlIds.h"
 #include "shell/DaxlabView.h"
+#include "shell/ProjectTreeBar.h"
+#include "shell/ZcTreeCtrl.h"
 #include "shell/prefs/DlgPreference.h"
 
 namespace {
@@ -70,6 +73,19 @@ std::vector<uint8_t> Bytes(CNamed& r) {
     CArchive ar;
     r.Serialize(ar);
     return ar.TakeBytes();
+}
+
+// The stored bytes of every resource under `folder`, by full name.
+void CollectBytes(const CFolder& folder, std::map<std::string, std::vector<uint8_t>>& out) {
+    for (const auto& child : folder.Children()) {
+        if (auto* sub = dynamic_cast<CFolder*>(child.get())) CollectBytes(*sub, out);
+        else out[child->GetFullName()] = Bytes(*child);
+    }
+}
+std::map<std::string, std::vector<uint8_t>> AllBytes(const CFolder& folder) {
+    std::map<std::string, std::vector<uint8_t>> out;
+    CollectBytes(folder, out);
+    return out;
 }
 
 // The frequency of the highest point of an impedance curve.
@@ -189,6 +205,45 @@ protected:
         if (shots.empty() || !w) return;
         QApplication::processEvents();
         w->grab().save(QString::fromStdString(shots + "/" + name + ".png"), "PNG");
+    }
+    // Prints the view of `window` from the File menu into a PDF file; answers whether one page
+    // came out.
+    bool PrintToPdf(QMdiSubWindow* window, const std::string& pdf) {
+        Frame().MdiArea()->setActiveSubWindow(window);
+        WhenModal([pdf](QWidget* w) {
+            auto* dlg = qobject_cast<QPrintDialog*>(w);
+            ASSERT_NE(dlg, nullptr);
+            // The dialog's own "print to file" choice and its file name field.
+            auto* printers = dlg->findChild<QComboBox*>("printers");
+            ASSERT_NE(printers, nullptr);
+            const int toFile = printers->findText("PDF", Qt::MatchContains);
+            ASSERT_GE(toFile, 0);
+            printers->setCurrentIndex(toFile);
+            auto* name = dlg->findChild<QLineEdit*>("filename");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(pdf));
+            auto* buttons = dlg->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        Command(kIdFilePrint);
+        std::ifstream in(pdf, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t pages = 0;
+        for (size_t at = bytes.find("/Type /Page\n"); at != std::string::npos; at = bytes.find("/Type /Page\n", at + 1)) ++pages;
+        return bytes.rfind("%PDF", 0) == 0 && pages == 1;
+    }
+    // Opens a resource from the project tree with a double click.
+    void OpenFromTree(CNamed* r) {
+        ZcTreeCtrl* tree = Frame().TreeBar()->Tree();
+        QTreeWidgetItem* item = tree->FindItem(r->GetID());
+        ASSERT_NE(item, nullptr) << r->GetName();
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
+        tree->Tree()->scrollToItem(item);
+        const QPoint at = tree->Tree()->visualItemRect(item).center();
+        QTest::mouseClick(tree->Tree()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->Tree()->viewport(), Qt::LeftButton, {}, at);
+        Settle();
     }
     CDaxlabDoc* Doc() { return Frame().ActiveDocument(); }
     CNamed* Named(const std::string& name) { return Doc()->GetRootFolder().FindByName(name, true); }
@@ -369,5 +424,79 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     const double measuredPeak = PeakOf(*driver->FindDataSet(driver->SealedId));
     EXPECT_NEAR(PeakOf(*boxImpedance), measuredPeak, 0.02 * measuredPeak);
 
-    (void)Bytes;
+
+    // 4. The driver's on-axis response, through a box rolling off below 45 Hz and above
+    // 4 kHz, with the microphone measurement from the driver's window; smoothed to 1/3
+    // octave from its dataset's own view.
+    OpenFromTree(driver);
+    ASSERT_EQ(f.ActiveView()->GetObject(), driver);
+    // First the amplifier reference, through a wire, from the calibration dialog.
+    card.rig.wiring = SimRig::kDirect;
+    card.response = [](double) { return std::complex<double>(1.0, 0.0); };
+    WhenModal([](QWidget* dlg) {
+        WhenModal([](QWidget* w) {
+            auto* wizard = qobject_cast<QWizard*>(w);
+            ASSERT_NE(wizard, nullptr);
+            WizardNext(*wizard);
+            WizardNext(*wizard, QWizard::FinishButton);
+        });
+        Click(dlg, 2326);
+        Press(dlg, QDialogButtonBox::Ok);
+    });
+    Command(kIdCalibrate);
+    EXPECT_NE(Doc()->GetAmpReferenceId(), 0u);
+    card.response = [](double fr) {
+        const std::complex<double> a(0.0, fr / 45.0), b(0.0, fr / 4000.0);
+        return a * a / (a * a + a / 0.7 + 1.0) / (1.0 + b);
+    };
+    ASSERT_TRUE(Measured(32840));
+    EXPECT_TRUE(env.ui.messages.empty()) << env.ui.messages.front();
+    CDataSet* onAxis = driver->FindDataSet(driver->OnAxisId);
+    ASSERT_NE(onAxis, nullptr);
+    const double level = onAxis->GetAmplitudeAt(450.0);
+    // The gate of the default markers is too short for the bass; the treble roll-off shows.
+    EXPECT_NEAR(onAxis->GetAmplitudeAt(4000.0) - level, -3.0, 0.5);
+    OpenFromTree(onAxis);
+    ASSERT_EQ(f.ActiveView()->GetObject(), onAxis);
+    const auto raw = Bytes(*onAxis);
+    const size_t undo = Doc()->GetUndoCount();
+    WhenModal([](QWidget* w) {
+        auto* third = w->findChild<QRadioButton*>("range2");
+        ASSERT_NE(third, nullptr);
+        QTest::mouseClick(third, Qt::LeftButton);
+        Press(w, QDialogButtonBox::Ok);
+    });
+    Command(kCmdSmooth);
+    EXPECT_EQ(Doc()->GetUndoCount(), undo + 1);
+    EXPECT_NE(Bytes(*onAxis), raw);
+    // Smoothing keeps the level in the flat band and evens out the ripple.
+    EXPECT_NEAR(onAxis->GetAmplitudeAt(450.0), level, 0.3);
+    Shot(f.ActiveChildFrame(), "dataset-view");
+
+    // 7. The project's folder view printed to a PDF file.
+    const std::string pdf = TempPath("folder.pdf");
+    ASSERT_TRUE(PrintToPdf(f.MdiArea()->subWindowList().front(), pdf));
+
+    // 8. Save As, close, reopen from the recent-file list: every resource reads back byte for
+    // byte, and calculating the box again gives the same values.
+    const std::string path = TempPath("Road.cvd");
+    env.ui.files = {path};
+    Command(kIdFileSaveAs);
+    ASSERT_FALSE(Doc()->IsModified());
+    const std::map<std::string, std::vector<uint8_t>> saved = AllBytes(Doc()->GetRootFolder());
+    ASSERT_GE(saved.size(), 8u);
+    Command(kIdFileClose);
+    Settle();
+    ASSERT_TRUE(f.Documents().empty());
+    ASSERT_FALSE(f.RecentFiles().empty());
+    EXPECT_EQ(f.RecentFiles().front(), path);
+    Command(kIdFileMru1);
+    ASSERT_EQ(f.Documents().size(), 1u);
+    EXPECT_EQ(AllBytes(Doc()->GetRootFolder()), saved);
+    box = dynamic_cast<CEnclosure*>(Named("Box"));
+    ASSERT_NE(box, nullptr);
+    OpenFromTree(box);
+    WhenModal([](QWidget* sheet) { Press(sheet, QDialogButtonBox::Ok); });
+    Command(kIdProperties);
+    EXPECT_EQ(Bytes(*Named("Box.Impedance")), saved.at(Named("Box.Impedance")->GetFullName()));
 }
