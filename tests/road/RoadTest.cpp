@@ -192,7 +192,9 @@ protected:
     static void WizardNext(QWizard& w, QWizard::WizardButton which = QWizard::NextButton) {
         ASSERT_TRUE(QTest::qWaitFor([&w] { return w.currentPage()->isComplete(); }, 20000));
         QTest::mouseClick(w.button(which), Qt::LeftButton);
-        if (which == QWizard::NextButton) ASSERT_TRUE(QTest::qWaitFor([&w] { return w.currentPage()->isComplete(); }, 20000));
+        if (which == QWizard::NextButton) {
+            ASSERT_TRUE(QTest::qWaitFor([&w] { return w.currentPage()->isComplete(); }, 20000));
+        }
     }
     // Waits for the active view's measurement to end.
     bool Measured(uint32_t command) {
@@ -201,10 +203,15 @@ protected:
         return QTest::qWaitFor([&] { return GetApp()->GetAppBusyFlag() == 0 && !card.IsInputOpen(); }, 20000) &&
                view != nullptr;
     }
-    void Shot(QWidget* w, const std::string& name) {
-        if (shots.empty() || !w) return;
-        QApplication::processEvents();
-        w->grab().save(QString::fromStdString(shots + "/" + name + ".png"), "PNG");
+    // The main window with the active child window filling the workspace, for the README.
+    void Shot(const std::string& name) {
+        QMdiSubWindow* child = Frame().ActiveChildFrame();
+        if (shots.empty() || !child) return;
+        child->showMaximized();
+        Settle();
+        Frame().grab().save(QString::fromStdString(shots + "/" + name + ".png"), "PNG");
+        child->showNormal();
+        Settle();
     }
     // Prints the view of `window` from the File menu into a PDF file; answers whether one page
     // came out.
@@ -257,6 +264,7 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     f.resize(1200, 850);
     f.show();
     // 1. A fresh start: a new project, the card checked.
+    if (!shots.empty()) Command(kIdViewResourceBar);  // the pictures show every tool bar
     Command(kIdFileNew);
     ASSERT_NE(Doc(), nullptr);
     WhenModal([](QWidget* w) {
@@ -362,7 +370,6 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     EXPECT_NEAR(driver->Qms, truth.qms, 0.01 * truth.qms);
     EXPECT_NEAR(driver->Qes, truth.qes, 0.01 * truth.qes);
     EXPECT_NEAR(driver->Vas, truth.vas, 0.03 * truth.vas);
-    Shot(f.ActiveChildFrame(), "driver-view");
 
     // 3. A new enclosure on that driver, a sealed box for Qtc 0.707 from the calculator, which
     // calculates its responses: the impedance peak lies where the closed form puts the box's
@@ -411,7 +418,7 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     ASSERT_NE(boxImpedance, nullptr);
     const double fc = driver->Fs * std::sqrt(1 + driver->Vas / box->Chamber1.Volume);
     EXPECT_NEAR(PeakOf(*boxImpedance), fc, 0.02 * fc);
-    Shot(f.ActiveChildFrame(), "enclosure-view");
+    Shot("enclosure-view");
     WhenModal([](QWidget* sheet) {
         ShowTab(sheet, "Chamber 1");
         Type(Page(sheet), 2368, "20");
@@ -456,6 +463,7 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     const double level = onAxis->GetAmplitudeAt(450.0);
     // The gate of the default markers is too short for the bass; the treble roll-off shows.
     EXPECT_NEAR(onAxis->GetAmplitudeAt(4000.0) - level, -3.0, 0.5);
+    Shot("driver-view");
     OpenFromTree(onAxis);
     ASSERT_EQ(f.ActiveView()->GetObject(), onAxis);
     const auto raw = Bytes(*onAxis);
@@ -471,7 +479,7 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     EXPECT_NE(Bytes(*onAxis), raw);
     // Smoothing keeps the level in the flat band and evens out the ripple.
     EXPECT_NEAR(onAxis->GetAmplitudeAt(450.0), level, 0.3);
-    Shot(f.ActiveChildFrame(), "dataset-view");
+    Shot("dataset-view");
 
     // 7. The project's folder view printed to a PDF file.
     const std::string pdf = TempPath("folder.pdf");
