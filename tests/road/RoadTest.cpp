@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -40,6 +41,8 @@
 #include "drivers/Driver.h"
 #include "drivers/Enclosure.h"
 #include "drivers/ui/DriversUi.h"
+#include "network/Network.h"
+#include "network/ZpPassive.h"
 #include "measure/ui/CalibrationCommands.h"
 #include "measure/ui/SignalFixture.h"
 #include "measure/ui/SignalWindows.h"
@@ -88,7 +91,29 @@ std::map<std::string, std::vector<uint8_t>> AllBytes(const CFolder& folder) {
     return out;
 }
 
-// The frequency of the highest point of an impedance curve.
+double DbAt(const CDataSet& d, double f) {
+    const CComplex z = d.GetComplexValueAt(f);
+    return 20 * std::log10(std::hypot(z.Re(), z.Im()));
+}
+
+// A series inductor and a shunt capacitor before the driver, worked out from the driver's
+// own impedance and on-axis data at `f`: the response, or the impedance the amplifier
+// sees, in dB.
+double NetworkDb(CNetwork& net, CDriver& driver, double f, bool impedance) {
+    ZpPassive* l = net.FindPart("L1");
+    ZpPassive* c = net.FindPart("C1");
+    if (!l || !c) return 1e9;
+    const CDataSet* z = driver.FindDataSet(driver.ImpedanceId);
+    const CDataSet* r = driver.FindDataSet(driver.OnAxisId);
+    const int zi = z->IndexOf(f), ri = r->IndexOf(f);
+    const std::complex<double> zd = std::polar(z->GetAmplitude(zi, 1), z->GetPhase(zi) * kPi / 180);
+    const std::complex<double> resp = std::polar(r->GetAmplitude(ri, 1), r->GetPhase(ri) * kPi / 180);
+    const double w = 2 * kPi * f;
+    const std::complex<double> zl(0.0, w * l->GetValue()), zc(0.0, -1.0 / (w * c->GetValue()));
+    const std::complex<double> shunt = zc * zd / (zc + zd);
+    return 20 * std::log10(std::abs(impedance ? zl + shunt : shunt / (zl + shunt) * resp));
+}
+
 // The frequency of the highest point of an impedance curve below 500 Hz (above, the voice
 // coil's inductance rises past it).
 double PeakOf(const CDataSet& ds) {
@@ -240,6 +265,19 @@ protected:
         for (size_t at = bytes.find("/Type /Page\n"); at != std::string::npos; at = bytes.find("/Type /Page\n", at + 1)) ++pages;
         return bytes.rfind("%PDF", 0) == 0 && pages == 1;
     }
+    // Chooses `r` in an object-selection dialog's tree and presses OK.
+    static void PickInTree(QWidget* select, CNamed* r) {
+        auto* tree = select->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->text(0).startsWith(QString::fromStdString(r->GetName()))) item = *it;
+        }
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        Press(select, QDialogButtonBox::Ok);
+    }
     // Opens a resource from the project tree with a double click.
     void OpenFromTree(CNamed* r) {
         ZcTreeCtrl* tree = Frame().TreeBar()->Tree();
@@ -382,18 +420,7 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     ASSERT_EQ(f.ActiveView()->GetObject(), box);
     WhenModal([this, driver](QWidget* sheet) {
         ShowTab(sheet, "Chamber 1");
-        WhenModal([driver](QWidget* select) {
-            auto* tree = select->findChild<QTreeWidget*>();
-            ASSERT_NE(tree, nullptr);
-            QTreeWidgetItem* item = nullptr;
-            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-                if ((*it)->text(0).startsWith(QString::fromStdString(driver->GetName()))) item = *it;
-            }
-            ASSERT_NE(item, nullptr);
-            tree->scrollToItem(item);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-            Press(select, QDialogButtonBox::Ok);
-        });
+        WhenModal([driver](QWidget* select) { PickInTree(select, driver); });
         Click(Page(sheet), 2120);
         Press(sheet, QDialogButtonBox::Ok);
     });
@@ -481,9 +508,80 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     EXPECT_NEAR(onAxis->GetAmplitudeAt(450.0), level, 0.3);
     Shot("dataset-view");
 
-    // 7. The project's folder view printed to a PDF file.
-    const std::string pdf = TempPath("folder.pdf");
-    ASSERT_TRUE(PrintToPdf(f.MdiArea()->subWindowList().front(), pdf));
+    // 5. The driver's final impedance, then a new network: the driver linked on its sheet, a
+    // second-order low-pass inserted from the stock dialog, Calculate. The chart shows the
+    // response and the impedance, and at the crossover frequency both match the ladder
+    // worked out by hand on the driver's own data within 0.05 dB.
+    OpenFromTree(driver);
+    card.rig.wiring = SimRig::kJig;
+    card.impedance = truth.Impedance(false);
+    ASSERT_TRUE(Measured(32817));
+    ASSERT_NE(driver->FindDataSet(driver->ImpedanceId), nullptr);
+    env.ui.names = {"Net"};
+    Command(kIdNewNetwork);
+    auto* net = dynamic_cast<CNetwork*>(Named("Net"));
+    ASSERT_NE(net, nullptr);
+    ASSERT_GE(net->GetPartCount(), 1);
+    const int plus = static_cast<int>(net->GetPart(0)->GetNode1()), minus = static_cast<int>(net->GetPart(0)->GetNode2());
+    WhenModal([driver, plus, minus](QWidget* sheet) {
+        ShowTab(sheet, "General");
+        for (int id : {2071, 2068, 2013}) {
+            auto* check = Control<QCheckBox>(sheet, id);
+            ASSERT_NE(check, nullptr);
+            // On its box, where a user clicks: a wide check box takes clicks only there and on its text.
+            if (!check->isChecked()) QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
+            EXPECT_TRUE(check->isChecked()) << id;
+        }
+        ShowTab(sheet, "Drivers");
+        WhenModal([driver](QWidget* select) { PickInTree(select, driver); });
+        Click(Page(sheet), 2002);
+        for (auto [id, node] : {std::pair{2174, plus}, std::pair{2175, minus}}) {
+            auto* spin = Control<QSpinBox>(Page(sheet), id);
+            ASSERT_NE(spin, nullptr);
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::number(node));
+        }
+        Press(sheet, QDialogButtonBox::Ok);
+    });
+    Command(kIdProperties);
+    ASSERT_EQ(net->GetDriverCount(), 1);
+    EXPECT_EQ(net->GetDriverPart(0)->GetDriverId(), driver->GetID());
+    EXPECT_EQ(net->GetDriverPart(0)->GetNode1(), static_cast<uint32_t>(plus));
+    WhenModal([](QWidget* dlg) {
+        for (auto [id, text] : {std::pair{2189, "2nd order"}, std::pair{2119, "Lowpass"}, std::pair{2382, "Butterworth"}}) {
+            auto* combo = Control<QComboBox>(dlg, id);
+            ASSERT_NE(combo, nullptr);
+            const int at = combo->findText(text);
+            ASSERT_GE(at, 0) << text;
+            combo->setFocus();
+            while (combo->currentIndex() < at) QTest::keyClick(combo, Qt::Key_Down);
+            while (combo->currentIndex() > at) QTest::keyClick(combo, Qt::Key_Up);
+        }
+        Type(dlg, 2101, "2000");
+        Type(dlg, 2234, "8");
+        Click(dlg, 1);
+    });
+    Command(32850);  // Stock crossover
+    ASSERT_EQ(net->GetPartCount(), 3);
+    Command(32779);  // Calculate
+    Settle();
+    auto* total = dynamic_cast<CDataSet*>(Named("Net.Total Freq"));
+    ASSERT_NE(total, nullptr);
+    auto* impedance = dynamic_cast<CDataSet*>(Named("Net.Impedance"));
+    ASSERT_NE(impedance, nullptr);
+    EXPECT_NEAR(DbAt(*total, 2000.0), NetworkDb(*net, *driver, 2000.0, false), 0.05);
+    EXPECT_NEAR(DbAt(*impedance, 2000.0), NetworkDb(*net, *driver, 2000.0, true), 0.05);
+    // The overview chart opens with both.
+    CNamed* chart = f.ActiveView()->GetObject();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetName(), "Net.chart");
+    Shot("network-chart");
+    QMdiSubWindow* chartWindow = f.ActiveChildFrame();
+
+    // 7. The network's chart and the project's folder view printed to PDF files.
+    EXPECT_TRUE(PrintToPdf(chartWindow, TempPath("chart.pdf")));
+    EXPECT_TRUE(PrintToPdf(f.MdiArea()->subWindowList().front(), TempPath("folder.pdf")));
 
     // 8. Save As, close, reopen from the recent-file list: every resource reads back byte for
     // byte, and calculating the box again gives the same values.
@@ -507,4 +605,10 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     WhenModal([](QWidget* sheet) { Press(sheet, QDialogButtonBox::Ok); });
     Command(kIdProperties);
     EXPECT_EQ(Bytes(*Named("Box.Impedance")), saved.at(Named("Box.Impedance")->GetFullName()));
+    OpenFromTree(Named("Net"));
+    Command(32779);  // Calculate
+    Settle();
+    for (const char* name : {"Net.Total Freq", "Net.Impedance"}) {
+        EXPECT_EQ(Bytes(*Named(name)), saved.at(Named(name)->GetFullName())) << name;
+    }
 }
