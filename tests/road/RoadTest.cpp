@@ -1,6 +1,6 @@
 // The main road through the windows, as a loudspeaker builder takes it: check the card,
 // calibrate, measure and estimate a driver, design its box, measure and smooth its response,
-// print, save and reopen. Only menus, dialogs, mouse and keys drive it; the model is read
+// put a crossover before it and edit it, print, save and reopen. Only menus, dialogs, mouse and keys drive it; the model is read
 // back to check each step. With CALVENOR_SCREENSHOTS set to a folder, the views along the
 // way are kept there as pictures (scripts/screenshots.sh runs it so on a virtual display).
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -42,6 +43,7 @@
 #include "drivers/Enclosure.h"
 #include "drivers/ui/DriversUi.h"
 #include "network/Network.h"
+#include "network/ui/DaxNetView.h"
 #include "network/ZpPassive.h"
 #include "measure/ui/CalibrationCommands.h"
 #include "measure/ui/SignalFixture.h"
@@ -578,6 +580,42 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     EXPECT_EQ(chart->GetName(), "Net.chart");
     Shot("network-chart");
     QMdiSubWindow* chartWindow = f.ActiveChildFrame();
+
+    // 6. In the schematic, L1 dragged 30 units right, Undo and Redo from the Edit menu; C1
+    // given a stock value on the sheet; Calculate again.
+    OpenFromTree(net);
+    auto* netView = dynamic_cast<CDaxNetView*>(f.ActiveView());
+    ASSERT_NE(netView, nullptr);
+    ZpPassive* l1 = net->FindPart("L1");
+    ASSERT_NE(l1, nullptr);
+    const int x0 = l1->GetX(), y0 = l1->GetY();
+    const QPoint grab = netView->ToCanvas({x0 + 30, y0 - 8}), drop = netView->ToCanvas({x0 + 60, y0 - 8});
+    QTest::mousePress(netView->Canvas(), Qt::LeftButton, {}, grab);
+    QTest::mouseMove(netView->Canvas(), (grab + drop) / 2);
+    QTest::mouseMove(netView->Canvas(), drop);
+    QTest::mouseRelease(netView->Canvas(), Qt::LeftButton, {}, drop);
+    EXPECT_EQ(net->FindPart("L1")->GetX(), x0 + 30);
+    Command(kIdEditUndo);
+    EXPECT_EQ(net->FindPart("L1")->GetX(), x0);
+    Command(kIdEditRedo);
+    EXPECT_EQ(net->FindPart("L1")->GetX(), x0 + 30);
+    WhenModal([](QWidget* sheet) {
+        ShowTab(sheet, "Components");
+        auto* list = Control<QListWidget>(Page(sheet), 2041);
+        ASSERT_NE(list, nullptr);
+        const QList<QListWidgetItem*> c1 = list->findItems("C1", Qt::MatchExactly);
+        ASSERT_EQ(c1.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(c1[0]).center());
+        Type(Page(sheet), 2357, "6.8u");
+        Press(sheet, QDialogButtonBox::Ok);
+    });
+    Command(kIdProperties);
+    EXPECT_NEAR(net->FindPart("C1")->GetValue(), 6.8e-6, 1e-12);
+    Command(32779);  // Calculate
+    Settle();
+    total = dynamic_cast<CDataSet*>(Named("Net.Total Freq"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_NEAR(DbAt(*total, 2000.0), NetworkDb(*net, *driver, 2000.0, false), 0.05);
 
     // 7. The network's chart and the project's folder view printed to PDF files.
     EXPECT_TRUE(PrintToPdf(chartWindow, TempPath("chart.pdf")));
