@@ -19,8 +19,12 @@ protected:
     // A project with a folder "Drivers" holding a dataset "Woofer", and a dataset "Tweeter"
     // in the root; answers the new document.
     CDaxlabDoc* SmallProject(CMainFrame& frame);
+
+public:
     // Lets queued work (posted commands, deferred deletes) run.
     static void Settle();
+
+protected:
     std::string TempPath(const std::string& name) const;
 
     std::unique_ptr<CMainFrame> frame;

@@ -14,6 +14,7 @@
 #include "core/NumberText.h"
 #include "datasets/DatasetDialogs.h"
 #include "platform/UserInterface.h"
+#include "platform/qt/QtTabOrder.h"
 #include "shell/ControlIds.h"
 #include "shell/DlgSelectObject.h"
 #include "shell/SpinButton.h"
@@ -55,6 +56,14 @@ void CDatasetDialogBase::Open() {
     }
     m_fields.Exchange(false);
     Load();
+}
+
+void CDatasetDialogBase::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The buttons were made before the fields, and the button box would open the dialog on
+    // OK; it opens on its first field instead.
+    if (!m_focused) FocusFirst(this, m_buttons);
+    m_focused = true;
 }
 
 int CDatasetDialogBase::exec() {

@@ -52,6 +52,7 @@ public:
     };
 
 protected:
+    void showEvent(QShowEvent* event) override;
     // A numeric field: edit, spin and optional unit text, in one row widget. `variable` is
     // exchanged with the edit when the dialog opens and on OK.
     QWidget* FloatRow(const QString& name, float min, float max, float* variable, const QString& unit = {},
@@ -83,5 +84,6 @@ private:
     std::vector<FloatFieldEntry> m_table;
     std::vector<std::pair<QLineEdit*, int>> m_precisions;
     int m_nextId = 5000;
+    bool m_focused = false;
     bool m_opened = false;
 };

@@ -162,11 +162,19 @@ CDlgFilter::CDlgFilter(FilterDialog& d, QWidget* parent)
 
     connect(m_type, &QComboBox::currentIndexChanged, this, &CDlgFilter::OnSelChange);
     connect(m_shape, &QComboBox::currentIndexChanged, this, &CDlgFilter::OnSelChange);
-    setTabOrder(m_type, m_order);
-    setTabOrder(m_order, m_shape);
-    setTabOrder(m_shape, m_ripple);
-    setTabOrder(m_ripple, m_f1);
-    setTabOrder(m_f1, m_f2);
+    // Reading order, each field followed by its spin button's arrows.
+    QList<QWidget*> stops;
+    for (QLineEdit* edit : {m_order, m_ripple, m_f1, m_f2}) {
+        if (edit == m_ripple) stops << m_shape;
+        stops << edit;
+        for (QWidget* arrow : edit->parentWidget()->findChild<CSpinButton*>()->findChildren<QWidget*>())
+            if (arrow->focusPolicy() & Qt::TabFocus) stops << arrow;
+    }
+    QWidget* previous = m_type;
+    for (QWidget* w : stops) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void CDlgFilter::Load() {

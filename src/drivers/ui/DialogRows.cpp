@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/qt/QtTabOrder.h"
 #include "shell/ControlIds.h"
 #include "shell/SpinButton.h"
 
@@ -62,12 +63,17 @@ CPropertySheetDialog::CPropertySheetDialog(const QString& caption, bool withAppl
     auto buttons = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
     if (withApply) buttons |= QDialogButtonBox::Apply;
     m_buttons = new QDialogButtonBox(buttons, this);
+    if (QPushButton* apply = m_buttons->button(QDialogButtonBox::Apply)) apply->setText(tr("&Apply"));
     layout->addWidget(m_buttons);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void CPropertySheetDialog::AddPage(QWidget* page, const QString& title) { m_tabs->addTab(page, title); }
+void CPropertySheetDialog::AddPage(QWidget* page, const QString& title) {
+    m_tabs->addTab(page, title);
+    // Pages come after the buttons were made; Tab reaches the buttons last.
+    MoveToTabEnd(this, m_buttons);
+}
 
 void CPropertySheetDialog::SetApplyHandler(std::function<void()> onApply) {
     if (QPushButton* apply = m_buttons->button(QDialogButtonBox::Apply))

@@ -38,9 +38,9 @@ const LinkRow kLinkRows[CDlgDrData::kLinks] = {
     {"&Pulse Response", 2215, 2127, &CDriver::PulseId, DatasetDomain::Time},
     {"&Frequency Response", 2091, 2122, &CDriver::OnAxisId, DatasetDomain::Frequency},
     {"&Nearfield Response", 2172, 2126, &CDriver::NearFieldId, DatasetDomain::Frequency},
-    {"&Response at 30 deg", 2097, 2123, &CDriver::Response30Id, DatasetDomain::Frequency},
-    {"&Response at 60 deg", 2098, 2124, &CDriver::Response60Id, DatasetDomain::Frequency},
-    {"Impedance in &Free Air", 2090, 2121, &CDriver::FreeAirId, DatasetDomain::Impedance},
+    {"Response at &30 deg", 2097, 2123, &CDriver::Response30Id, DatasetDomain::Frequency},
+    {"Response at &60 deg", 2098, 2124, &CDriver::Response60Id, DatasetDomain::Frequency},
+    {"Impedance in Free &Air", 2090, 2121, &CDriver::FreeAirId, DatasetDomain::Impedance},
     {"Impedance in &Sealed Box", 2265, 2128, &CDriver::SealedId, DatasetDomain::Impedance},
 };
 

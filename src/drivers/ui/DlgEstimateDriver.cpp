@@ -47,13 +47,18 @@ CDlgEstimateDriver::CDlgEstimateDriver(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new QLabel(tr("Hz"), group), 1, 7);
     grid->addWidget(m_modes[2], 2, 0);
     const int edits[2] = {2318, 2081}, spins[2] = {2297, 2298};
+    QLabel* to = nullptr;
     for (int i = 0; i < 2; ++i) {
         QLineEdit* e = FieldEdit(group, edits[i]);
         auto* spin = new CSpinButton(group);
         SetControlId(spin, spins[i]);
         grid->addWidget(e, 2, 1 + 4 * i);
         grid->addWidget(spin, 2, 2 + 4 * i);
-        grid->addWidget(new QLabel(i == 0 ? tr("Hz   to") : tr("Hz"), group), 2, 3 + 4 * i);
+        // "to" labels the end field, and its mnemonic reaches it.
+        if (to) to->setBuddy(e);
+        auto* unit = new QLabel(i == 0 ? tr("Hz   &to") : tr("Hz"), group);
+        if (i == 0) to = unit;
+        grid->addWidget(unit, 2, 3 + 4 * i);
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(5, 1);

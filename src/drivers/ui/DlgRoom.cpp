@@ -41,7 +41,7 @@ QWidget* ListPage(const char* listLabel, const char* group) {
     layout->addWidget(list, 1);
     auto* box = new QGroupBox(QObject::tr(group), page);
     auto* grid = new QGridLayout(box);
-    AddFieldRows(grid, 0, {{"X", 2384, 2107, 0, ""}, {"Y", 2385, 2109, 0, ""}, {"Z", 2387, 2110, 0, ""}});
+    AddFieldRows(grid, 0, {{"&X", 2384, 2107, 0, ""}, {"&Y", 2385, 2109, 0, ""}, {"&Z", 2387, 2110, 0, ""}});
     layout->addWidget(box);
     return page;
 }

@@ -58,6 +58,8 @@ void CGenPage::BuildFields(const FloatFieldEntry* table) {
 CDlgGenGeneral::CDlgGenGeneral(QWidget* parent) : CGenPage(parent) {
     auto* form = new QFormLayout(this);
     m_description = WithId(new QPlainTextEdit(this), 2062);
+    // Tab leaves the description, as in every other sheet (Ctrl+Tab would turn the page).
+    m_description->setTabChangesFocus(true);
     m_type = WithId(new QComboBox(this), 2340);
     for (const char* t : {"Mls", "Noise", "Pulse", "Sawtooth", "Sine", "Square", "Sweep", "Tones", "Warble",
                           "User Defined"})
@@ -306,7 +308,7 @@ CDlgSweep::CDlgSweep(QWidget* parent) : CGenPage(parent) {
     m_steps = WithId(new QSpinBox(steps->parentWidget()), 2322);
     m_steps->setRange(1, 100);
     m_steps->setMaximumWidth(m_steps->fontMetrics().horizontalAdvance(QStringLiteral("0000000.000")));
-    auto* stepsLabel = new QLabel(Text("Number of steps"), steps->parentWidget());
+    auto* stepsLabel = new QLabel(Text("N&umber of steps"), steps->parentWidget());
     stepsLabel->setBuddy(m_steps);
     steps->addWidget(stepsLabel, 1, 0);
     steps->addWidget(m_steps, 1, 1);

@@ -68,8 +68,9 @@ QPixmap DrawWiring(WiringPicture kind, qreal ratio) {
     p.setBrush(pal.color(QPalette::Base));
     const QRectF card(6, 8, 62, 214);
     p.drawRoundedRect(card, 6, 6);
+    // The drawing has a fixed size: its labels have a fixed size too, whatever the user's font.
     QFont f = p.font();
-    f.setPointSizeF(f.pointSizeF() * 0.8);
+    f.setPixelSize(10);
     p.setFont(f);
     p.drawText(QRectF(card.left(), card.top() + 4, card.width(), 18), Qt::AlignCenter, "Sound card");
     // Jacks: output left, output right, input left, input right.
@@ -210,7 +211,6 @@ CCalWizard::CCalWizard(CDaxlabView* view, const QString& title, QWidget* parent)
     setWindowTitle(title.isEmpty() ? QString::fromStdString(LoadString(kStrWizardCaption)) : title);
     setWizardStyle(QWizard::ClassicStyle);
     setOption(QWizard::NoBackButtonOnStartPage);
-    setMinimumSize(520, 340);
     CDaxlabDoc* doc = Document();
     m_runner = std::make_unique<CMeasurementRunner>(doc);
     if (doc) m_savedChannelDifference = doc->GetChannelDifferenceId();

@@ -1,3 +1,4 @@
+#include "platform/qt/QtTabOrder.h"
 #include "shell/prefs/DlgPreference.h"
 
 #include <QCheckBox>
@@ -429,17 +430,19 @@ CDlgPreference::CDlgPreference(QWidget* parent, int firstPage) : QDialog(parent)
     }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_sheet);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetControlId(m_buttons->button(QDialogButtonBox::Ok), 1);
+    SetControlId(m_buttons->button(QDialogButtonBox::Cancel), 2);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(m_buttons);
     // A page is built when it first shows.
     connect(m_sheet, &QTabWidget::currentChanged, this, [this](int i) {
         auto* page = qobject_cast<CPrefPage*>(m_sheet->widget(i));
         if (!page || page->IsBuilt()) return;
         page->EnsureBuilt();
+        // The page's controls were made after the buttons; Tab reaches the buttons last.
+        MoveToTabEnd(this, m_buttons);
         // The sheet grows to what the new page needs.
         if (QLayout* l = page->layout()) l->activate();
         QDialog::layout()->activate();
@@ -448,6 +451,7 @@ CDlgPreference::CDlgPreference(QWidget* parent, int firstPage) : QDialog(parent)
     LoadFromApp();
     if (firstPage > 0 && firstPage < 6) m_sheet->setCurrentIndex(firstPage);
     if (auto* page = qobject_cast<CPrefPage*>(m_sheet->currentWidget())) page->EnsureBuilt();
+    MoveToTabEnd(this, m_buttons);
     setMinimumWidth(480);
 }
 

@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QTabWidget;
+class QDialogButtonBox;
 class CDaxlabView;
 
 class CPrefPage : public QWidget {
@@ -166,6 +167,7 @@ public:
 private:
     std::array<std::unique_ptr<CFxFont>, 5> m_fonts;
     QTabWidget* m_sheet;
+    QDialogButtonBox* m_buttons = nullptr;
 };
 
 // The Preferences command: the sheet, and on OK the active view refreshed.
