@@ -192,6 +192,11 @@ QStringList MnemonicFaults(QWidget* window) {
     for (QWidget* w : visible) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (b->text().isEmpty() || qobject_cast<QTabBar*>(b->parentWidget())) continue;
+            auto* box = qobject_cast<QDialogButtonBox*>(b->parentWidget());
+            const bool standard = box && box->standardButton(b) != QDialogButtonBox::NoButton;
+            if (qobject_cast<QPushButton*>(b) && !StandardButton(b) && !standard && b->toolTip().isEmpty() &&
+                !qobject_cast<QWizard*>(b->window()))
+                faults << "no tool tip: " + Name(b);
             const QChar m = Mnemonic(b->text());
             if (!m.isNull())
                 used[m] << Name(b);

@@ -14,7 +14,8 @@
 namespace audit {
 
 // Mnemonic letters used twice among the visible controls, and labels of input fields or
-// buttons that have none (or a label's mnemonic that reaches nothing).
+// buttons that have none (or a label's mnemonic that reaches nothing); command buttons
+// without a tool tip.
 QStringList MnemonicFaults(QWidget* window);
 // Tab steps that go back in reading order, beyond the one that wraps round; with
 // `judgeStart`, a focus that does not start on the first control read.

@@ -52,7 +52,9 @@ void CFilterPicture::SetType(int type) {
 void CFilterPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(8, 6, -8, -16);
+    // Room below the curve for the frequency labels at the user's font.
+    const int labelHeight = fontMetrics().height();
+    const QRectF area = QRectF(rect()).adjusted(8, 6, -8, -(labelHeight + 2));
     p.fillRect(rect(), palette().base());
     // Frequency from 1/8 to 32 of the cut-off on a log scale, level from 0 to -40 dB.
     const double lo = std::log(1.0 / 8), hi = std::log(32.0);
@@ -93,7 +95,7 @@ void CFilterPicture::paintEvent(QPaintEvent*) {
         p.setPen(edge);
         p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
         p.setPen(axis);
-        p.drawText(QRectF(x - 20, area.bottom() + 1, 40, 14), Qt::AlignHCenter | Qt::AlignTop, QString("f") + names[i]);
+        p.drawText(QRectF(x - 2 * labelHeight, area.bottom() + 1, 4 * labelHeight, labelHeight), Qt::AlignHCenter | Qt::AlignTop, QString("f") + names[i]);
     }
 }
 

@@ -17,7 +17,7 @@ public:
     explicit CFilterPicture(QWidget* parent = nullptr);
     void SetType(int type);
     int Type() const { return m_type; }
-    QSize sizeHint() const override { return {180, 96}; }
+    QSize sizeHint() const override { return {180, 80 + fontMetrics().height()}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

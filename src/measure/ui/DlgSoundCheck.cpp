@@ -78,6 +78,8 @@ CDlgCheckSoundCard::CDlgCheckSoundCard(SoundDevice& device, QWidget* parent)
     close->setDefault(true);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    moreIn->setToolTip("Show what each input device can record");
+    moreOut->setToolTip("Show what each output device can play");
     connect(moreIn, &QPushButton::clicked, this, [this] {
         CDlgSoundInInfo dlg(m_device, this);
         dlg.exec();
@@ -127,6 +129,8 @@ CDlgSoundInfo::CDlgSoundInfo(SoundDevice& device, bool output, QWidget* parent)
     m_prev = buttons->addButton("&Prev", QDialogButtonBox::ActionRole);
     m_next = buttons->addButton("&Next", QDialogButtonBox::ActionRole);
     QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
+    m_prev->setToolTip("Show the previous device");
+    m_next->setToolTip("Show the next device");
     SetControlId(m_prev, 1014);
     SetControlId(m_next, 1015);
     SetControlId(ok, 1);
