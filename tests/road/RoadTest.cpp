@@ -509,6 +509,14 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     // Smoothing keeps the level in the flat band and evens out the ripple.
     EXPECT_NEAR(onAxis->GetAmplitudeAt(450.0), level, 0.3);
     Shot("dataset-view");
+    // The signal the measurements played, in its own view, opened from the System folder.
+    CNamed* signal = Named("Measurement");
+    ASSERT_NE(signal, nullptr);
+    OpenFromTree(signal);
+    ASSERT_EQ(f.ActiveView()->GetObject(), signal);
+    Command(32894);  // Show both inputs: the responses the last measurement recorded
+    Settle();
+    Shot("signal-view");
 
     // 5. The driver's final impedance, then a new network: the driver linked on its sheet, a
     // second-order low-pass inserted from the stock dialog, Calculate. The chart shows the
@@ -616,6 +624,25 @@ TEST_F(RoadTest, MeasureEstimateDesignChartPrintSaveAndReopen) {
     total = dynamic_cast<CDataSet*>(Named("Net.Total Freq"));
     ASSERT_NE(total, nullptr);
     EXPECT_NEAR(DbAt(*total, 2000.0), NetworkDb(*net, *driver, 2000.0, false), 0.05);
+
+    // The driver moved clear of the capacitor it was added beside, the drawing zoomed to fit.
+    {
+        OpenFromTree(net);
+        ASSERT_EQ(f.ActiveView(), netView);
+        ZpPassive* woofer = net->GetDriverPart(0);
+        const PartRect r = woofer->GetSymbolRect();
+        const int wx = woofer->GetX();
+        const QPoint from = netView->ToCanvas({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        const QPoint to = netView->ToCanvas({(r.left + r.right) / 2 + 120, (r.top + r.bottom) / 2});
+        QTest::mousePress(netView->Canvas(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(netView->Canvas(), (from + to) / 2);
+        QTest::mouseMove(netView->Canvas(), to);
+        QTest::mouseRelease(netView->Canvas(), Qt::LeftButton, {}, to);
+        EXPECT_EQ(net->GetDriverPart(0)->GetX(), wx + 120);
+        Command(kIdZoomFit);
+        Settle();
+        Shot("schematic");
+    }
 
     // 7. The network's chart and the project's folder view printed to PDF files.
     EXPECT_TRUE(PrintToPdf(chartWindow, TempPath("chart.pdf")));
