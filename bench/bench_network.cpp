@@ -119,14 +119,17 @@ int main() {
     for (int r = 0; r < runs; ++r) {
         auto t0 = Clock::now();
         CComplex total;
-        for (double f : freqs) {
-            if (!solver.Solve(f)) return 1;
-            for (int i = 0; i < net.GetDriverCount(); ++i) {
-                const ZpDriver* d = net.GetDriverPart(i);
-                CComplex h;
-                d->GetResponse(h, f);
-                total += h * (solver.IndexVoltage(pins[i].first) - solver.IndexVoltage(pins[i].second));
-            }
+        constexpr int kLanes = CNodalSolver::kLanes;
+        for (size_t k0 = 0; k0 < freqs.size(); k0 += kLanes) {
+            const int count = static_cast<int>(std::min<size_t>(kLanes, freqs.size() - k0));
+            if (solver.SolveLanes(freqs.data() + k0, count) >= 0) return 1;
+            for (int l = 0; l < count; ++l)
+                for (int i = 0; i < net.GetDriverCount(); ++i) {
+                    const ZpDriver* d = net.GetDriverPart(i);
+                    CComplex h;
+                    d->GetResponse(h, freqs[k0 + l]);
+                    total += h * (solver.LaneVoltage(l, pins[i].first) - solver.LaneVoltage(l, pins[i].second));
+                }
         }
         ours = std::min(ours, std::chrono::duration<double>(Clock::now() - t0).count());
         checksum += total.Magnitude();

@@ -92,29 +92,38 @@ int CNetwork::CalculateResponse(COpGroup& group, std::vector<CDataSet*>& results
 
     {
         CProgressGuard progress(6095, 100);
-        for (int k = 0; k < points; ++k) {
-            if (k % 100 == 0) SetProgress(static_cast<int>(100LL * k / points));
-            const double f = static_cast<float>(static_cast<float>(k) * step + start);
-            if (!solver.Solve(f)) {
-                ShowMessage(NetworkMessage(7007, CFormat("%g", f)), UserInterface::kWarning);
-                return kCalcSingular;
-            }
-            CComplex total;
-            for (size_t i = 0; i < m_drivers.size(); ++i) {
-                CComplex across = solver.IndexVoltage(driverNodes[i].first) -
-                                  solver.IndexVoltage(driverNodes[i].second);
-                CComplex response;
-                m_drivers[i]->GetResponse(response, f);
-                CComplex out = response * across;
-                total += out;
-                if (driverOutput[i] >= 0) outputs[driverOutput[i]].points[k] = out;
-            }
-            if (totalOutput >= 0) outputs[totalOutput].points[k] = total;
-            if (impedanceOutput >= 0) {
-                CComplex current = solver.InputCurrent();
-                outputs[impedanceOutput].points[k] =
-                    current.Re() == 0.0 && current.Im() == 0.0 ? CComplex(kOpenImpedance, 0.0)
-                                                               : CComplex(1.0, 0.0) / current;
+        // The grid's points are solved a few at a time, side by side.
+        constexpr int kLanes = CNodalSolver::kLanes;
+        for (int k0 = 0; k0 < points; k0 += kLanes) {
+            const int count = std::min(kLanes, points - k0);
+            double fs[kLanes];
+            for (int l = 0; l < count; ++l) fs[l] = static_cast<float>(static_cast<float>(k0 + l) * step + start);
+            const int singular = solver.SolveLanes(fs, count);
+            for (int l = 0; l < count; ++l) {
+                const int k = k0 + l;
+                const double f = fs[l];
+                if (k % 100 == 0) SetProgress(static_cast<int>(100LL * k / points));
+                if (l == singular) {
+                    ShowMessage(NetworkMessage(7007, CFormat("%g", f)), UserInterface::kWarning);
+                    return kCalcSingular;
+                }
+                CComplex total;
+                for (size_t i = 0; i < m_drivers.size(); ++i) {
+                    CComplex across = solver.LaneVoltage(l, driverNodes[i].first) -
+                                      solver.LaneVoltage(l, driverNodes[i].second);
+                    CComplex response;
+                    m_drivers[i]->GetResponse(response, f);
+                    CComplex out = response * across;
+                    total += out;
+                    if (driverOutput[i] >= 0) outputs[driverOutput[i]].points[k] = out;
+                }
+                if (totalOutput >= 0) outputs[totalOutput].points[k] = total;
+                if (impedanceOutput >= 0) {
+                    CComplex current = solver.LaneInputCurrent(l);
+                    outputs[impedanceOutput].points[k] =
+                        current.Re() == 0.0 && current.Im() == 0.0 ? CComplex(kOpenImpedance, 0.0)
+                                                                   : CComplex(1.0, 0.0) / current;
+                }
             }
         }
     }

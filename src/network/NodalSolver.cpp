@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "network/ZpPassive.h"
 
@@ -146,6 +147,32 @@ int CNodalSolver::Prepare(const std::vector<ZpPassive*>& parts) {
     m_rhs.assign(m_order, CComplex());
     m_scale.assign(size_t(m_order - 1), 0.0);
     PlanElimination();
+    // Everything the lanes need is laid out here, so that solving allocates nothing.
+    const size_t lanes = kLanes;
+    m_laneYRe.assign(m_stamps.size() * lanes, 0.0);
+    m_laneYIm.assign(m_stamps.size() * lanes, 0.0);
+    m_laneVRe.assign(size_t(m_order) * lanes, 0.0);
+    m_laneVIm.assign(size_t(m_order) * lanes, 0.0);
+    m_laneScale.assign(size_t(n) * lanes, 0.0);
+    m_pattern.clear();
+    m_laneStamps.clear();
+    for (const Stamp& st : m_stamps)
+        m_laneStamps.push_back({st.diagA, st.diagB, st.offAB, st.offBA, st.rhs, static_cast<int>(st.a) - 2,
+                                static_cast<int>(st.b) - 2});
+    if (n <= kMaxLaneOrder) {
+        m_laneARe.assign(size_t(n) * n * lanes, 0.0);
+        m_laneAIm.assign(size_t(n) * n * lanes, 0.0);
+        for (int i = 0; i < n; ++i) {
+            m_pattern.push_back(i * n + i);
+            for (int k = m_nextStart[i]; k < m_nextStart[i + 1]; ++k) {
+                m_pattern.push_back(i * n + m_next[k]);
+                m_pattern.push_back(m_next[k] * n + i);
+            }
+        }
+    } else {
+        m_laneARe.clear();
+        m_laneAIm.clear();
+    }
     return kReady;
 }
 
@@ -275,6 +302,188 @@ bool CNodalSolver::Solve(double f) {
     if (n == 0 || SolvePlanned()) return true;
     Assemble();
     return SolveComplexSystem(m_matrix.data(), m_rhs.data() + 1, n) == 1;
+}
+
+// The lanes' kernels are built plainly and for AVX2 (without FMA, so that every lane computes
+// the very bits Solve computes); the loader picks the one the processor runs.
+#if defined(__x86_64__) && !defined(CALVENOR_NO_CLONES)
+#define CALV_LANE_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define CALV_LANE_KERNEL
+#endif
+
+namespace {
+constexpr int L = CNodalSolver::kLanes;
+// One value per lane, and a lane mask; element-wise IEEE arithmetic on either.
+typedef double Lanes __attribute__((vector_size(L * sizeof(double))));
+typedef long long LaneMask __attribute__((vector_size(L * sizeof(double))));
+
+// Lanes of the matrix in place: an unaligned view that may alias the doubles it covers.
+typedef double LanesAt __attribute__((vector_size(L * sizeof(double)), aligned(sizeof(double)), may_alias));
+// Macros rather than functions: a function taking or giving these vectors would change the
+// calling convention between the two builds of each kernel.
+#define LANES(p) (*(LanesAt*)(p))
+#define ABS(v) ((Lanes)((LaneMask)(v) & 0x7fffffffffffffffLL))
+// All-ones where v is finite: v - v is 0 for a finite v and NaN otherwise.
+#define FINITE(v) (((v) - (v)) == 0.0)
+
+// Assembly of every lane, in the order and with the operations of Assemble.
+CALV_LANE_KERNEL void AssembleLanes(const int* pattern, int patternSize, const CNodalSolver::LaneStamp* stamps,
+                                    int stampCount, const double* yRe, const double* yIm, double* aRe, double* aIm,
+                                    double* vRe, double* vIm, double* scale, int n, double leak, double relative) {
+    const Lanes zero = {};
+    for (int k = 0; k < patternSize; ++k) {
+        LANES(aRe + pattern[k] * L) = zero;
+        LANES(aIm + pattern[k] * L) = zero;
+    }
+    for (int k = 0; k <= n; ++k) {
+        LANES(vRe + k * L) = zero;
+        LANES(vIm + k * L) = zero;
+    }
+    LANES(vRe) = zero + 1.0;
+    for (int k = 0; k < n; ++k) LANES(scale + k * L) = zero;
+    for (int s = 0; s < stampCount; ++s) {
+        const CNodalSolver::LaneStamp& st = stamps[s];
+        const Lanes yr = LANES(yRe + s * L), yi = LANES(yIm + s * L);
+        const Lanes size = ABS(yr) + ABS(yi);
+        if (st.diagA >= 0) {
+            LANES(aRe + st.diagA * L) += yr;
+            LANES(aIm + st.diagA * L) += yi;
+            LANES(scale + st.scaleA * L) += size;
+        }
+        if (st.diagB >= 0) {
+            LANES(aRe + st.diagB * L) += yr;
+            LANES(aIm + st.diagB * L) += yi;
+            LANES(scale + st.scaleB * L) += size;
+        }
+        if (st.offAB >= 0) {
+            LANES(aRe + st.offAB * L) -= yr;
+            LANES(aIm + st.offAB * L) -= yi;
+            LANES(aRe + st.offBA * L) -= yr;
+            LANES(aIm + st.offBA * L) -= yi;
+        }
+        if (st.rhs >= 0) {
+            LANES(vRe + st.rhs * L) += yr;
+            LANES(vIm + st.rhs * L) += yi;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        LANES(aRe + (i * n + i) * L) += leak + relative * LANES(scale + i * L);
+        LANES(aIm + (i * n + i) * L) += zero;
+    }
+}
+
+// SolvePlanned in every lane, with its operations in its order; a lane that SolvePlanned
+// would give up is marked and computed on regardless (its values are not used).
+CALV_LANE_KERNEL void EliminateLanes(const int* next, const int* nextStart, int n, double* aRe, double* aIm,
+                                     double* vRe, double* vIm, int* failed) {
+    LaneMask bad = {};
+    for (int i = 0; i < n; ++i) {
+        const int* first = next + nextStart[i];
+        const int* last = next + nextStart[i + 1];
+        double* rowRe = aRe + size_t(i) * n * L;
+        double* rowIm = aIm + size_t(i) * n * L;
+        const Lanes pr = LANES(rowRe + i * L), pi = LANES(rowIm + i * L);
+        const Lanes m = pr * pr + pi * pi;
+        bad |= ~((m > 0.0) & FINITE(m));
+        for (const int* r = first; r != last; ++r) {
+            const Lanes er = LANES(aRe + (size_t(*r) * n + i) * L), ei = LANES(aIm + (size_t(*r) * n + i) * L);
+            bad |= er * er + ei * ei > 100.0 * m;
+        }
+        const Lanes ir = pr / m, ii = -pi / m;
+        for (const int* c = first; c != last; ++c) {
+            const Lanes re = LANES(rowRe + *c * L), im = LANES(rowIm + *c * L);
+            LANES(rowRe + *c * L) = re * ir - im * ii;
+            LANES(rowIm + *c * L) = re * ii + im * ir;
+        }
+        Lanes vr, vi;
+        {
+            const Lanes re = LANES(vRe + i * L), im = LANES(vIm + i * L);
+            vr = re * ir - im * ii;
+            vi = re * ii + im * ir;
+            LANES(vRe + i * L) = vr;
+            LANES(vIm + i * L) = vi;
+        }
+        for (const int* r = first; r != last; ++r) {
+            double* otherRe = aRe + size_t(*r) * n * L;
+            double* otherIm = aIm + size_t(*r) * n * L;
+            const Lanes fr = LANES(otherRe + i * L), fi = LANES(otherIm + i * L);
+            for (const int* c = first; c != last; ++c) {
+                const Lanes er = LANES(rowRe + *c * L), ei = LANES(rowIm + *c * L);
+                LANES(otherRe + *c * L) = LANES(otherRe + *c * L) - (fr * er - fi * ei);
+                LANES(otherIm + *c * L) = LANES(otherIm + *c * L) - (fr * ei + fi * er);
+            }
+            LANES(vRe + *r * L) = LANES(vRe + *r * L) - (fr * vr - fi * vi);
+            LANES(vIm + *r * L) = LANES(vIm + *r * L) - (fr * vi + fi * vr);
+        }
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const double* rowRe = aRe + size_t(i) * n * L;
+        const double* rowIm = aIm + size_t(i) * n * L;
+        Lanes sr = LANES(vRe + i * L), si = LANES(vIm + i * L);
+        for (const int* c = next + nextStart[i]; c != next + nextStart[i + 1]; ++c) {
+            const Lanes er = LANES(rowRe + *c * L), ei = LANES(rowIm + *c * L);
+            const Lanes xr = LANES(vRe + *c * L), xi = LANES(vIm + *c * L);
+            sr -= er * xr - ei * xi;
+            si -= er * xi + ei * xr;
+        }
+        bad |= ~(FINITE(sr) & FINITE(si));
+        LANES(vRe + i * L) = sr;
+        LANES(vIm + i * L) = si;
+    }
+    for (int l = 0; l < L; ++l) failed[l] = bad[l] != 0;
+}
+}  // namespace
+
+int CNodalSolver::SolveLanes(const double* f, int count) {
+    if (m_order == 0 || count < 1 || count > kLanes) return 0;
+    const int n = m_order - 1;
+    const size_t stamps = m_stamps.size();
+    for (size_t s = 0; s < stamps; ++s)
+        for (int l = 0; l < kLanes; ++l) {
+            // Unused lanes repeat the first frequency, so that they compute harmless values.
+            const CComplex y = m_stamps[s].part->GetAdmittance(f[l < count ? l : 0]);
+            m_laneYRe[s * kLanes + l] = y.Re();
+            m_laneYIm[s * kLanes + l] = y.Im();
+        }
+    int failed[kLanes] = {};
+    if (n == 0 || m_pattern.empty()) {
+        for (int l = 0; l < kLanes; ++l) failed[l] = 1;
+    } else {
+        AssembleLanes(m_pattern.data(), static_cast<int>(m_pattern.size()), m_laneStamps.data(),
+                      static_cast<int>(stamps), m_laneYRe.data(), m_laneYIm.data(), m_laneARe.data(),
+                      m_laneAIm.data(), m_laneVRe.data(), m_laneVIm.data(), m_laneScale.data(), n, kGroundLeak,
+                      kRelativeLeak);
+        // The system's right-hand side follows the driven node's own slot.
+        EliminateLanes(m_next.data(), m_nextStart.data(), n, m_laneARe.data(), m_laneAIm.data(),
+                       m_laneVRe.data() + kLanes, m_laneVIm.data() + kLanes, failed);
+    }
+    // A lane the planned elimination gave up goes the whole way of Solve.
+    for (int l = 0; l < count; ++l) {
+        if (!failed[l]) continue;
+        if (!Solve(f[l])) return l;
+        for (int k = 0; k < m_order; ++k) {
+            m_laneVRe[size_t(k) * kLanes + l] = m_rhs[k].Re();
+            m_laneVIm[size_t(k) * kLanes + l] = m_rhs[k].Im();
+        }
+        for (size_t s = 0; s < stamps; ++s) {
+            m_laneYRe[s * kLanes + l] = m_admittance[s].Re();
+            m_laneYIm[s * kLanes + l] = m_admittance[s].Im();
+        }
+    }
+    return -1;
+}
+
+CComplex CNodalSolver::LaneInputCurrent(int lane) const {
+    CComplex current;
+    for (size_t s = 0; s < m_stamps.size(); ++s) {
+        const Stamp& st = m_stamps[s];
+        if (st.a != 1 && st.b != 1) continue;
+        CComplex drop = LaneVoltage(lane, st.a) - LaneVoltage(lane, st.b);
+        if (st.b == 1) drop = -drop;
+        current += drop * CComplex(m_laneYRe[s * kLanes + lane], m_laneYIm[s * kLanes + lane]);
+    }
+    return current;
 }
 
 CComplex CNodalSolver::NodeVoltage(uint32_t node) const { return IndexVoltage(NodeIndex(node)); }

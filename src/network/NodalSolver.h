@@ -36,6 +36,22 @@ public:
     // Builds and solves the matrix at f; false when it is singular.
     bool Solve(double f);
 
+    // Frequencies solved side by side, one per vector lane.
+    static constexpr int kLanes = 4;
+    // Solves f[0] .. f[count - 1] (count 1 .. kLanes) together, each exactly as Solve would;
+    // the results are read by lane. Answers -1, or the first lane whose matrix is singular.
+    int SolveLanes(const double* f, int count);
+    // After SolveLanes: as IndexVoltage and InputCurrent, for one lane.
+    CComplex LaneVoltage(int lane, uint32_t index) const {
+        return index == 0 ? CComplex() : CComplex(m_laneVRe[(index - 1) * kLanes + lane], m_laneVIm[(index - 1) * kLanes + lane]);
+    }
+    CComplex LaneInputCurrent(int lane) const;
+
+    // A stamp's matrix and right-hand side offsets with its rows' scale slots, for the lanes.
+    struct LaneStamp {
+        int diagA, diagB, offAB, offBA, rhs, scaleA, scaleB;
+    };
+
     // After Solve: the voltage of a node (ground and the driven node included), the
     // voltage across a part (node 1 minus node 2) and the current the source delivers.
     CComplex NodeVoltage(uint32_t node) const;
@@ -80,4 +96,12 @@ private:
     std::vector<int> m_next;
     std::vector<CComplex> m_rhs;
     std::vector<double> m_scale;  // per node, the summed size of its admittances
+
+    // Largest system solved in lanes; larger ones go point by point.
+    static constexpr int kMaxLaneOrder = 64;
+    // Per lane, as m_admittance, m_matrix (only the planned pattern is ever touched), m_rhs
+    // and m_scale: entry k of lane l at k * kLanes + l, real and imaginary parts apart.
+    std::vector<double> m_laneYRe, m_laneYIm, m_laneARe, m_laneAIm, m_laneVRe, m_laneVIm, m_laneScale;
+    std::vector<int> m_pattern;  // matrix offsets of the planned pattern
+    std::vector<LaneStamp> m_laneStamps;
 };

@@ -1,5 +1,6 @@
 #include "network/ZpDriver.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/Folder.h"
@@ -68,21 +69,57 @@ std::unique_ptr<ZpPassive> ZpDriver::Duplicate() const {
     return copy;
 }
 
+bool ZpDriver::Memo::Holds(const CDataSet& d, int i, int flipped) const {
+    return valid && amplitude == d.GetRawAmplitude(i) && phase == d.GetRawPhase(i) && mode == d.GetModeValue() &&
+           flip == flipped;
+}
+
+void ZpDriver::Memo::Keep(const CDataSet& d, int i, int flipped, const CComplex& v) {
+    valid = true;
+    amplitude = d.GetRawAmplitude(i);
+    phase = d.GetRawPhase(i);
+    mode = d.GetModeValue();
+    flip = flipped;
+    value = v;
+}
+
 void ZpDriver::GetImpedance(CComplex& out, double f) const {
     if (!m_impedance) return;
     // One lookup serves both: the point at or just below f.
     const int i = m_impedance->IndexOf(f);
+    if (m_impedanceMemo.Holds(*m_impedance, i, 0)) {
+        out = m_impedanceMemo.value;
+        return;
+    }
     out.SetPolar(m_impedance->GetAmplitude(i, 1), m_impedance->GetPhase(i));
+    m_impedanceMemo.Keep(*m_impedance, i, 0, out);
+}
+
+CComplex ZpDriver::GetAdmittance(double f) const {
+    if (!m_impedance) return ZpPassive::GetAdmittance(f);
+    const int i = m_impedance->IndexOf(f);
+    if (m_admittanceMemo.Holds(*m_impedance, i, 0)) return m_admittanceMemo.value;
+    const CComplex y = ZpPassive::GetAdmittance(f);
+    m_admittanceMemo.Keep(*m_impedance, i, 0, y);
+    return y;
 }
 
 void ZpDriver::GetResponse(CComplex& out, double f) const {
     if (!m_response) return;
     const int i = m_response->IndexOf(f);
+    // Without an offset (and at a positive frequency, where the offset's term is +0) the
+    // value is the point's alone.
+    const bool plain = m_offset == 0.0f && !std::signbit(m_offset) && f > 0 && std::isfinite(f);
+    if (plain && m_responseMemo.Holds(*m_response, i, m_flip)) {
+        out = m_responseMemo.value;
+        return;
+    }
     const double m = m_response->GetAmplitude(i, 1);
     double p = m_response->GetPhase(i);
     if (m_flip) p = p > 0 ? p - 180 : p + 180;
     p += m_offset * kSecondsPerCm * f * 360;
     out.SetPolar(m, p);
+    if (plain) m_responseMemo.Keep(*m_response, i, m_flip, out);
 }
 
 void ZpDriver::LinkDriver(CFolder* root) {

@@ -24,6 +24,7 @@ public:
     void DrawSymbol(DrawContext& dc) const override;
     char GetNetlistLetter() const override { return 'D'; }
     void GetImpedance(CComplex& out, double f) const override;
+    CComplex GetAdmittance(double f) const override;
     std::unique_ptr<ZpPassive> Duplicate() const override;
 
     // The acoustic response at f; left unchanged without a response dataset.
@@ -68,4 +69,17 @@ private:
     int32_t m_individual = 0;
     int32_t m_flip = 0;
     float m_offset = 0.0f;
+
+    // The last values worked out, keyed by everything they are computed from: neighbouring
+    // frequencies of a calculation mostly fall on the same data point, and the key makes a
+    // stale value impossible.
+    struct Memo {
+        bool valid = false;
+        int32_t amplitude = 0, phase = 0;
+        int mode = 0, flip = 0;
+        CComplex value;
+        bool Holds(const CDataSet& d, int i, int flipped) const;
+        void Keep(const CDataSet& d, int i, int flipped, const CComplex& v);
+    };
+    mutable Memo m_impedanceMemo, m_admittanceMemo, m_responseMemo;
 };

@@ -337,4 +337,43 @@ TEST_F(CalculateTest, ResonantSeriesArmIsSolvedThroughRowExchanges) {
     }
 }
 
+TEST_F(CalculateTest, FrequenciesSolvedSideBySideGiveTheBitsOfOneAtATime) {
+    // A resonant arm (whose resonance needs row exchanges), a driver, and a ladder too large
+    // to be solved in lanes.
+    const double l = 1e-3, c = 10e-6, f0 = 1 / (2 * M_PI * std::sqrt(l * c));
+    CNetwork* resonant = AddNetwork("LC");
+    AddPart(*resonant, kPartInductor, "L", l, 1, 2);
+    AddPart(*resonant, kPartCapacitor, "C", c, 2, 3);
+    AddPart(*resonant, kPartResistor, "R", 8, 3, 0);
+    ZpDriver* driver = AddDriverPart(*resonant, AddFlatDriver("W", 6.0), "D", 3, 0);
+    driver->LinkDriver(&doc.GetRootFolder());
+    ASSERT_NE(driver->GetImpedanceData(), nullptr);
+    CNetwork* ladder = AddNetwork("Ladder");
+    for (uint32_t k = 1; k <= 70; ++k) {
+        AddPart(*ladder, kPartResistor, "R" + std::to_string(k), 1.0 + k, k, k + 1);
+        AddPart(*ladder, kPartCapacitor, "C" + std::to_string(k), 1e-6 * k, k + 1, 0);
+    }
+    const double freqs[] = {f0, 100, 1000, f0 * 0.5, 20000, 5, 10, f0};
+    for (CNetwork* net : {resonant, ladder}) {
+        net->RenumberNodes();
+        CNodalSolver lanes, single;
+        ASSERT_EQ(lanes.Prepare(net->GetAllParts()), CNodalSolver::kReady);
+        ASSERT_EQ(single.Prepare(net->GetAllParts()), CNodalSolver::kReady);
+        for (int count : {4, 3, 1}) {
+            for (size_t k0 = 0; k0 + count <= std::size(freqs); k0 += count) {
+                ASSERT_EQ(lanes.SolveLanes(freqs + k0, count), -1);
+                for (int lane = 0; lane < count; ++lane) {
+                    ASSERT_TRUE(single.Solve(freqs[k0 + lane]));
+                    for (uint32_t index = 0; index <= static_cast<uint32_t>(single.GetOrder()); ++index) {
+                        EXPECT_EQ(lanes.LaneVoltage(lane, index).Re(), single.IndexVoltage(index).Re());
+                        EXPECT_EQ(lanes.LaneVoltage(lane, index).Im(), single.IndexVoltage(index).Im());
+                    }
+                    EXPECT_EQ(lanes.LaneInputCurrent(lane).Re(), single.InputCurrent().Re());
+                    EXPECT_EQ(lanes.LaneInputCurrent(lane).Im(), single.InputCurrent().Im());
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
