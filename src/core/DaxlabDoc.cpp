@@ -262,9 +262,13 @@ void CDaxlabDoc::Serialize(CArchive& ar) {
 }
 
 bool CDaxlabDoc::LoadFromBytes(const uint8_t* data, size_t size, std::string* why, size_t* truncatedAt) {
+    CArchive ar(data, size, this);
+    return LoadFromArchive(ar, why, truncatedAt);
+}
+
+bool CDaxlabDoc::LoadFromArchive(CArchive& ar, std::string* why, size_t* truncatedAt) {
     if (truncatedAt) *truncatedAt = SIZE_MAX;
     try {
-        CArchive ar(data, size, this);
         Serialize(ar);
     } catch (const CArchiveException& e) {
         if (why) *why = e.what();
@@ -327,15 +331,24 @@ bool CDaxlabDoc::OnOpenDocument(const std::string& path) {
         ShowMessage(CFormat(LoadString(61705).c_str(), path.c_str()));
         return false;
     }
-    std::vector<uint8_t> bytes;
-    if (!ReadRegularFile(path, bytes, SIZE_MAX, &error)) {
-        ShowMessage(CFormat(LoadString(61703).c_str(), path.c_str(), FileErrorText(error).c_str()));
+    // The file is read once, as the archive goes: its blocks land straight in the datasets.
+    int64_t size = 0;
+    const int fd = OpenRegularFile(path, &size, &error);
+    if (fd < 0 || size < 0 || static_cast<uint64_t>(size) > SIZE_MAX) {
+        if (fd >= 0) close(fd);
+        ShowMessage(CFormat(LoadString(61703).c_str(), path.c_str(), FileErrorText(fd < 0 ? error : EFBIG).c_str()));
         return false;
     }
+    CFileArchiveSource source(fd);
+    CArchive ar(source, static_cast<size_t>(size), this);
     std::string why;
     size_t truncatedAt = SIZE_MAX;
-    if (!LoadFromBytes(bytes.data(), bytes.size(), &why, &truncatedAt)) {
-        if (truncatedAt != SIZE_MAX) {
+    const bool loaded = LoadFromArchive(ar, &why, &truncatedAt);
+    close(fd);
+    if (!loaded) {
+        if (source.GetError() != 0) {
+            ShowMessage(CFormat(LoadString(61703).c_str(), path.c_str(), FileErrorText(source.GetError()).c_str()));
+        } else if (truncatedAt != SIZE_MAX) {
             ShowMessage(CFormat(LoadString(61706).c_str(), path.c_str(), std::to_string(truncatedAt).c_str()));
         } else {
             ShowMessage(CFormat(LoadString(61707).c_str(), path.c_str(), why.c_str()));

@@ -93,6 +93,8 @@ public:
     // when the fault is another).
     bool LoadFromBytes(const uint8_t* data, size_t size, std::string* why = nullptr,
                        size_t* truncatedAt = nullptr);
+    // The same from any loading archive.
+    bool LoadFromArchive(CArchive& ar, std::string* why = nullptr, size_t* truncatedAt = nullptr);
     std::vector<uint8_t> SaveToBytes();
 
     bool IsModified() const { return m_modified; }

@@ -1,5 +1,8 @@
 #include "platform/Archive.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 constexpr uint16_t kNullTag = 0x0000;
 constexpr uint16_t kNewClassTag = 0xFFFF;
@@ -31,7 +34,39 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 CArchive::CArchive(CDaxlabDoc* document) : m_storing(true), m_document(document) {}
 
 CArchive::CArchive(const uint8_t* data, size_t size, CDaxlabDoc* document)
-    : m_storing(false), m_document(document), m_data(data), m_size(size) {}
+    : m_storing(false), m_document(document), m_data(data), m_size(size), m_dataLength(size) {}
+
+CArchive::CArchive(CArchiveSource& source, size_t size, CDaxlabDoc* document)
+    : m_storing(false), m_document(document), m_size(size), m_source(&source) {}
+
+namespace {
+// The window a source is read through, and the size from which a block bypasses it.
+constexpr size_t kWindowBytes = 64 * 1024;
+constexpr size_t kDirectBytes = 16 * 1024;
+}  // namespace
+
+void CArchive::Fill(size_t n) {
+    const size_t offset = m_pos - m_dataStart;
+    if (offset + n <= m_dataLength) return;
+    if (!m_source) Fail("unexpected end of archive");
+    // The unread rest moves to the window's start, then more follows it.
+    const size_t keep = m_dataLength - offset;
+    std::vector<uint8_t> grown;
+    const size_t capacity = std::max(kWindowBytes, n);
+    if (m_window.size() < capacity) grown.resize(capacity);
+    uint8_t* to = grown.empty() ? m_window.data() : grown.data();
+    if (keep) std::memmove(to, m_data + offset, keep);
+    if (!grown.empty()) m_window.swap(grown);
+    m_data = m_window.data();
+    m_dataStart = m_pos;
+    m_dataLength = keep;
+    while (m_dataLength < n) {
+        const size_t room = std::min(m_window.size() - m_dataLength, m_size - (m_dataStart + m_dataLength));
+        const size_t got = m_source->Read(m_window.data() + m_dataLength, room);
+        if (got == 0) throw CArchiveException("unexpected end of archive", m_dataStart + m_dataLength);
+        m_dataLength += got;
+    }
+}
 
 void CArchive::Fail(const char* why) const { throw CArchiveException(why); }
 
@@ -53,8 +88,27 @@ void CArchive::WriteRaw(const void* p, size_t n) {
 
 void CArchive::ReadRaw(void* p, size_t n) {
     Require(n);
-    if (n) std::memcpy(p, m_data + m_pos, n);
+    if (n == 0) return;
+    const size_t held = m_dataLength - (m_pos - m_dataStart);
+    if (!m_source || n < kDirectBytes || n <= held) {
+        Fill(n);
+        std::memcpy(p, Current(), n);
+        m_pos += n;
+        return;
+    }
+    // A large block beyond the window: what the window holds, then the rest straight from
+    // the source; the window is used up.
+    auto* out = static_cast<uint8_t*>(p);
+    if (held) std::memcpy(out, Current(), held);
+    size_t done = held;
+    while (done < n) {
+        const size_t got = m_source->Read(out + done, n - done);
+        if (got == 0) throw CArchiveException("unexpected end of archive", m_pos + done);
+        done += got;
+    }
     m_pos += n;
+    m_dataStart = m_pos;
+    m_dataLength = 0;
 }
 
 uint8_t CArchive::ReadByte() {
@@ -132,7 +186,8 @@ std::string CArchive::ReadString() {
     }
     if (!wide) {
         Require(n);
-        std::string s(reinterpret_cast<const char*>(m_data + m_pos), n);
+        Fill(n);
+        std::string s(reinterpret_cast<const char*>(Current()), n);
         m_pos += n;
         return s;
     }
@@ -143,7 +198,8 @@ std::string CArchive::ReadString() {
         uint32_t u = ReadWord();
         if (u >= 0xD800 && u < 0xDC00 && i + 1 < n) {
             uint16_t lo;
-            std::memcpy(&lo, m_data + m_pos, 2);
+            Fill(2);
+            std::memcpy(&lo, Current(), 2);
             if (lo >= 0xDC00 && lo < 0xE000) {
                 m_pos += 2;
                 ++i;

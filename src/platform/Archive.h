@@ -27,12 +27,25 @@ public:
     size_t truncatedAt;
 };
 
+// Where a loading archive pulls its bytes from, in order.
+class CArchiveSource {
+public:
+    virtual ~CArchiveSource() = default;
+    // Reads up to n bytes into p; answers how many, 0 at the end. Throws CArchiveException
+    // when reading fails.
+    virtual size_t Read(void* p, size_t n) = 0;
+};
+
 class CArchive {
 public:
     // A storing archive that collects its bytes in memory.
     explicit CArchive(CDaxlabDoc* document = nullptr);
     // A loading archive over `size` bytes at `data` (not copied: they must outlive it).
     CArchive(const uint8_t* data, size_t size, CDaxlabDoc* document = nullptr);
+    // A loading archive over the `size` bytes `source` gives (it must outlive the archive),
+    // pulled as they are read: small items through a window, large blocks straight into
+    // their destination, so that the bytes are copied once.
+    CArchive(CArchiveSource& source, size_t size, CDaxlabDoc* document = nullptr);
 
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
@@ -107,13 +120,21 @@ private:
     void WriteClassRef(const ClassInfo& info);
     uint32_t NextIndex();
     [[noreturn]] void Fail(const char* why) const;
+    // Makes the next n bytes (already required) readable at Current().
+    void Fill(size_t n);
+    const uint8_t* Current() const { return m_data + (m_pos - m_dataStart); }
 
     bool m_storing;
     CDaxlabDoc* m_document;
     std::vector<uint8_t> m_out;
+    // Loading: m_data holds the bytes from position m_dataStart on, m_dataLength of them
+    // (all of them without a source).
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;
     size_t m_pos = 0;
+    size_t m_dataStart = 0, m_dataLength = 0;
+    CArchiveSource* m_source = nullptr;
+    std::vector<uint8_t> m_window;
     uint32_t m_objectSchema = 0xFFFFFFFF;
     int m_depth = 0;
     bool m_freshIds = false;

@@ -159,6 +159,16 @@ bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes, size_
     return ok;
 }
 
+size_t CFileArchiveSource::Read(void* p, size_t n) {
+    for (;;) {
+        const ssize_t got = read(m_fd, p, n);
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno == EINTR) continue;
+        m_error = errno;
+        throw CArchiveException("the file could not be read");
+    }
+}
+
 long ReadFileHead(const std::string& path, void* data, size_t size, int* error) {
     int fd = OpenRegularFile(path, nullptr, error);
     if (fd < 0) return -1;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Archive.h"
+
 // Results of WriteFileReplacing.
 enum : int { kFileWritten = 0, kFileNotCreated = 1, kFileNotWritten = 2 };
 
@@ -38,6 +40,20 @@ int OpenRegularFile(const std::string& path, int64_t* size, int* error = nullptr
 // `error` set on failure.
 bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes,
                      size_t maxBytes = SIZE_MAX, int* error = nullptr);
+
+// An open file's bytes for a loading archive, read as the archive needs them; a failing
+// read throws (CArchiveException) and is remembered. The descriptor stays the caller's.
+class CFileArchiveSource : public CArchiveSource {
+public:
+    explicit CFileArchiveSource(int fd) : m_fd(fd) {}
+    size_t Read(void* p, size_t n) override;
+    // The errno value of a failed read, 0 when none failed.
+    int GetError() const { return m_error; }
+
+private:
+    int m_fd;
+    int m_error = 0;
+};
 
 // Reads up to `size` bytes from the start of a regular file; answers how many were read, or
 // -1 when it is no readable regular file.

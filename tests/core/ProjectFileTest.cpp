@@ -43,7 +43,9 @@ TEST_F(ProjectFileTest, EmptyProjectGoldenBytes) {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -380,6 +382,85 @@ TEST_F(ArchiveTest, HostileFilesAreRefusedAndChangeNothing) {
         EXPECT_FALSE(doc.IsModified()) << c.what;
         WriteFuzzSeed("fuzz_project", std::string("hostile-") + std::to_string(&c - cases), c.bytes);
     }
+}
+
+// Gives the bytes at most `chunk` at a time; fails past `failAt`.
+class ChunkedSource : public CArchiveSource {
+public:
+    ChunkedSource(const std::vector<uint8_t>& bytes, size_t chunk, size_t failAt = SIZE_MAX)
+        : m_bytes(bytes), m_chunk(chunk), m_failAt(failAt) {}
+    size_t Read(void* p, size_t n) override {
+        if (m_at >= m_failAt) throw CArchiveException("read failed");
+        const size_t got = std::min({n, m_chunk, m_bytes.size() - m_at});
+        std::memcpy(p, m_bytes.data() + m_at, got);
+        m_at += got;
+        return got;
+    }
+
+private:
+    const std::vector<uint8_t>& m_bytes;
+    size_t m_chunk, m_at = 0, m_failAt;
+};
+
+TEST_F(ArchiveTest, ASourceReadsAsMemoryDoesWhateverItsChunks) {
+    // Small items across the window's edges, a long string, a wide string and blocks on
+    // either side of the size that bypasses the window.
+    std::vector<int32_t> small(1000), middle(5000), large(70000);
+    for (size_t i = 0; i < middle.size(); ++i) middle[i] = static_cast<int32_t>(i * 7);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<int32_t>(i * 2654435761u);
+    for (size_t i = 0; i < small.size(); ++i) small[i] = -static_cast<int32_t>(i);
+    CArchive out;
+    for (int round = 0; round < 3; ++round) {
+        out.WriteString("name " + std::to_string(round));
+        out.WriteString(std::string(70000, static_cast<char>('a' + round)));
+        out.WriteByte(0xFF);
+        out.WriteWord(0xFFFE);
+        out.WriteByte(2);
+        out.WriteWord(0xD83D);  // one code point as a surrogate pair
+        out.WriteWord(0xDE00);
+        out.WriteRaw(small.data(), small.size() * 4);
+        out.WriteRaw(middle.data(), middle.size() * 4);  // large, yet within one window
+        out.WriteDouble(round + 0.5);
+        out.WriteRaw(large.data(), large.size() * 4);
+        out.WriteByte(static_cast<uint8_t>(round));
+    }
+    const std::vector<uint8_t> bytes = out.TakeBytes();
+    auto readAll = [&](CArchive& in) {
+        std::string text;
+        for (int round = 0; round < 3; ++round) {
+            text += in.ReadString() + "|" + in.ReadString() + "|" + in.ReadString() + "|";
+            std::vector<int32_t> s(small.size()), m(middle.size()), l(large.size());
+            in.ReadRaw(s.data(), s.size() * 4);
+            in.ReadRaw(m.data(), m.size() * 4);
+            EXPECT_EQ(m, middle);
+            const double d = in.ReadDouble();
+            in.ReadRaw(l.data(), l.size() * 4);
+            EXPECT_EQ(s, small);
+            EXPECT_EQ(l, large);
+            text += std::to_string(d) + "|" + std::to_string(in.ReadByte()) + "|";
+        }
+        return text + std::to_string(in.Remaining());
+    };
+    CArchive memory(bytes.data(), bytes.size());
+    const std::string expected = readAll(memory);
+    ASSERT_EQ(expected.back(), '0');
+    for (size_t chunk : {size_t(1), size_t(7), size_t(65539), bytes.size()}) {
+        ChunkedSource source(bytes, chunk);
+        CArchive in(source, bytes.size());
+        EXPECT_EQ(readAll(in), expected) << chunk;
+    }
+    // A source that ends before the size it was given, or fails, stops the read.
+    ChunkedSource shortSource(bytes, 4096);
+    CArchive promised(shortSource, bytes.size() + 1);
+    EXPECT_NO_THROW(readAll(promised));
+    EXPECT_THROW(promised.ReadByte(), CArchiveException);
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 10);
+    ChunkedSource truncated(cut, 4096);
+    CArchive ending(truncated, bytes.size());
+    EXPECT_THROW(readAll(ending), CArchiveException);
+    ChunkedSource failing(bytes, 4096, 200000);
+    CArchive broken(failing, bytes.size());
+    EXPECT_THROW(readAll(broken), CArchiveException);
 }
 
 TEST_F(ArchiveTest, EveryTruncationIsRefused) {
