@@ -22,9 +22,50 @@
 
 namespace {
 
-// Stages of half-span 1 and 2 together: their twiddles are 1 and -j.
+// Four values side by side, as one vector; an unaligned view of four doubles in place.
+typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
+typedef double QuadAt __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double)), may_alias));
+// Macros rather than functions: a function taking or giving these vectors would change the
+// calling convention between the two builds of each kernel.
+#define QUAD(p) (*(QuadAt*)(p))
+#define TRANSPOSE4(a, b, c, d)                               \
+    do {                                                     \
+        const Quad t0 = __builtin_shufflevector(a, b, 0, 4, 2, 6); \
+        const Quad t1 = __builtin_shufflevector(a, b, 1, 5, 3, 7); \
+        const Quad t2 = __builtin_shufflevector(c, d, 0, 4, 2, 6); \
+        const Quad t3 = __builtin_shufflevector(c, d, 1, 5, 3, 7); \
+        a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);     \
+        b = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);     \
+        c = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);     \
+        d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);     \
+    } while (0)
+
+// Stages of half-span 1 and 2 together: their twiddles are 1 and -j. Four groups of four
+// at a time, turned so that each vector holds the same place of the four groups; every
+// element sees the operations of the plain loop below, which takes the rest.
 CALV_FFT_KERNEL void FirstStages(double* re, double* im, int n) {
-    for (int b = 0; b < n; b += 4) {
+    int b = 0;
+    for (; b + 16 <= n; b += 16) {
+        Quad r0 = QUAD(re + b), r1 = QUAD(re + b + 4), r2 = QUAD(re + b + 8), r3 = QUAD(re + b + 12);
+        Quad i0 = QUAD(im + b), i1 = QUAD(im + b + 4), i2 = QUAD(im + b + 8), i3 = QUAD(im + b + 12);
+        TRANSPOSE4(r0, r1, r2, r3);
+        TRANSPOSE4(i0, i1, i2, i3);
+        const Quad a0 = r0 + r1, a1 = r0 - r1, a2 = r2 + r3, a3 = r2 - r3;
+        const Quad c0 = i0 + i1, c1 = i0 - i1, c2 = i2 + i3, c3 = i2 - i3;
+        Quad o0 = a0 + a2, o1 = a1 + c3, o2 = a0 - a2, o3 = a1 - c3;
+        Quad p0 = c0 + c2, p1 = c1 - a3, p2 = c0 - c2, p3 = c1 + a3;
+        TRANSPOSE4(o0, o1, o2, o3);
+        TRANSPOSE4(p0, p1, p2, p3);
+        QUAD(re + b) = o0;
+        QUAD(re + b + 4) = o1;
+        QUAD(re + b + 8) = o2;
+        QUAD(re + b + 12) = o3;
+        QUAD(im + b) = p0;
+        QUAD(im + b + 4) = p1;
+        QUAD(im + b + 8) = p2;
+        QUAD(im + b + 12) = p3;
+    }
+    for (; b < n; b += 4) {
         double r0 = re[b], r1 = re[b + 1], r2 = re[b + 2], r3 = re[b + 3];
         double i0 = im[b], i1 = im[b + 1], i2 = im[b + 2], i3 = im[b + 3];
         double a0 = r0 + r1, a1 = r0 - r1, a2 = r2 + r3, a3 = r2 - r3;
