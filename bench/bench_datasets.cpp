@@ -204,6 +204,7 @@ void BenchSmooth() {
     std::printf("smooth_65536: %.2f ms\n", small * 1e3);
     std::printf("smooth_262144: %.2f ms\n", large * 1e3);
     std::printf("ratio smooth_262144_vs_65536: %.3f\n", large / small);
+    std::printf("smooth_ns_per_point: %.1f ns\n", large / 262144 * 1e9);
 }
 
 void BenchProjectLoad() {
