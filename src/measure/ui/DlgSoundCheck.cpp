@@ -100,7 +100,7 @@ CDlgSoundInfo::CDlgSoundInfo(SoundDevice& device, bool output, QWidget* parent)
     const char* labels[6] = {"Device", "Name", "Manufacturer ID", "Product ID", "Channels", "Driver Version"};
     const int ids[6] = {1019, 1018, 1016, 1017, 1011, 1012};
     for (int i = 0; i < 6; ++i) {
-        // The placeholders stand while no device is shown.
+        // Each field reads "-" until a device is shown in it.
         m_fields[i] = new QLabel("-", this);
         m_fields[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         SetControlId(m_fields[i], ids[i]);
