@@ -16,7 +16,10 @@ void CFloatField::Attach(QWidget* dialog, int editId, int spinId) {
     m_edit = qobject_cast<QLineEdit*>(FindControl(dialog, editId));
     if (spinId != 0) {
         m_spin = qobject_cast<CSpinButton*>(FindControl(dialog, spinId));
-        if (m_spin) m_spin->SetRange(0, 1000);
+        if (m_spin) {
+            m_spin->SetRange(0, 1000);
+            if (m_edit) m_spin->SetBuddy(m_edit);
+        }
     }
 }
 

@@ -191,6 +191,47 @@ TEST_F(FloatFieldTest, SpinSteps) {
     group.OnSpin(999, 1);  // no field with that spin: nothing
 }
 
+TEST_F(FloatFieldTest, TheEditStepsWithUpAndDownAndTabSkipsTheArrows) {
+    FieldDialog d;
+    float var = 47;
+    const FloatFieldEntry table[] = {{100, 101, -1000.0f, 1050.0f, &var}, {0, 0, 0, 0, nullptr}};
+    CFloatFieldGroup group;
+    group.Build(&d.dialog, table);
+    group.Hook();
+    group.Exchange(false);
+    d.dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d.dialog));
+    d.edit->setFocus();
+    QTest::keyClick(d.edit, Qt::Key_Up);
+    QTest::keyClick(d.edit, Qt::Key_Up);
+    QTest::keyClick(d.edit, Qt::Key_Down);
+    group.Exchange(true);
+    EXPECT_NEAR(var, 48, 1e-4);
+    QTest::keyClick(d.edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d.other);
+
+    // A spin nobody paired takes the edit created just before it beside it, not a later one.
+    QWidget row;
+    auto* layout = new QVBoxLayout(&row);
+    auto* first = new QLineEdit(&row);
+    auto* beside = new QLineEdit(&row);
+    auto* spin = new CSpinButton(&row);
+    auto* after = new QLineEdit(&row);
+    for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(beside), static_cast<QWidget*>(spin),
+                       static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    int total = 0;
+    spin->SetHandler([&](int delta) { total += delta; });
+    row.show();
+    EXPECT_EQ(spin->Buddy(), beside);
+    QTest::keyClick(beside, Qt::Key_Down);
+    QTest::keyClick(after, Qt::Key_Up);
+    EXPECT_EQ(total, -1);
+    spin->setEnabled(false);
+    QTest::keyClick(beside, Qt::Key_Down);
+    EXPECT_EQ(total, -1);
+}
+
 TEST_F(FloatFieldTest, UnitsFollowTheSettingAndCycleOnClick) {
     FieldDialog d;
     float length = 25.4f;  // centimetres

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "shell/SpinButton.h"
 #include "uisupport/ShellTestEnv.h"
 
 
@@ -148,6 +149,8 @@ bool LeadsToInput(QWidget* w) {
 bool TakesFocus(QWidget* w) {
     if (!w) return false;
     if (w->focusPolicy() & Qt::TabFocus) return true;
+    // Spin arrows step their edit, which holds the focus for them.
+    if (auto* spin = qobject_cast<CSpinButton*>(w)) return spin->Buddy() != nullptr;
     for (QWidget* c : w->findChildren<QWidget*>()) {
         if (c->focusPolicy() & Qt::TabFocus) return true;
     }

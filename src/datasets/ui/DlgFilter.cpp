@@ -164,13 +164,11 @@ CDlgFilter::CDlgFilter(FilterDialog& d, QWidget* parent)
 
     connect(m_type, &QComboBox::currentIndexChanged, this, &CDlgFilter::OnSelChange);
     connect(m_shape, &QComboBox::currentIndexChanged, this, &CDlgFilter::OnSelChange);
-    // Reading order, each field followed by its spin button's arrows.
+    // Reading order; each field steps with Up and Down, its arrows take no focus.
     QList<QWidget*> stops;
     for (QLineEdit* edit : {m_order, m_ripple, m_f1, m_f2}) {
         if (edit == m_ripple) stops << m_shape;
         stops << edit;
-        for (QWidget* arrow : edit->parentWidget()->findChild<CSpinButton*>()->findChildren<QWidget*>())
-            if (arrow->focusPolicy() & Qt::TabFocus) stops << arrow;
     }
     QWidget* previous = m_type;
     for (QWidget* w : stops) {
