@@ -118,23 +118,34 @@ void DrawSteps(DrawContext& dc, const DrawRect& plot, const CDataSet& d, const C
                int first, const std::vector<ColumnStep>& steps) {
     auto row = [&](int32_t raw) { return ClampRow(ya.ValueToPixel(static_cast<float>(raw * 0.001)), plot); };
     auto point = [&](int i) { return kind == 1 ? d.GetRawAmplitude(i) : d.GetRawPhase(i); };
+    // The whole curve goes to the device in one call.
+    std::vector<DrawSegment> segments;
+    segments.reserve(2 * steps.size());
     bool joined = true;
-    dc.MoveTo(startColumn, row(point(first)));
+    DrawPoint at{startColumn, row(point(first))};
+    auto lineTo = [&](DrawPoint to) {
+        segments.push_back({at, to});
+        at = to;
+    };
     for (const ColumnStep& s : steps) {
         if (!s.bar) {
-            dc.LineTo(s.u, row(point(s.first)));
+            lineTo({s.u, row(point(s.first))});
             joined = true;
             continue;
         }
         const int lo = row(kind == 1 ? s.amplitudeLow : s.phaseLow);
         const int hi = row(kind == 1 ? s.amplitudeHigh : s.phaseHigh);
         if (joined)
-            dc.LineTo(s.u, lo);
+            lineTo({s.u, lo});
         else
-            dc.MoveTo(s.u, lo);
-        dc.LineTo(s.u, hi > lo ? hi + 1 : hi - 1);
+            at = {s.u, lo};
+        lineTo({s.u, hi > lo ? hi + 1 : hi - 1});
         joined = false;
     }
+    if (segments.empty())
+        dc.MoveTo(at.x, at.y);
+    else
+        dc.Segments(segments);
 }
 }  // namespace
 

@@ -8,6 +8,13 @@ void DrawContext::Polyline(const std::vector<DrawPoint>& points) {
     for (size_t i = 1; i < points.size(); ++i) LineTo(points[i].x, points[i].y);
 }
 
+void DrawContext::Segments(const std::vector<DrawSegment>& segments) {
+    for (const DrawSegment& s : segments) {
+        MoveTo(s.from.x, s.from.y);
+        LineTo(s.to.x, s.to.y);
+    }
+}
+
 int DrawContext::DrawText(const std::string& text, DrawRect& r, unsigned flags) {
     std::vector<std::string> lines;
     if (flags & kTextSingleLine) {

@@ -23,6 +23,13 @@ struct DrawPoint {
     bool operator==(const DrawPoint&) const = default;
 };
 
+// A line from `from` to `to`, the end pixel left out.
+struct DrawSegment {
+    DrawPoint from;
+    DrawPoint to;
+    bool operator==(const DrawSegment&) const = default;
+};
+
 struct DrawSize {
     int cx = 0;
     int cy = 0;
@@ -115,6 +122,10 @@ public:
     virtual void MoveTo(int x, int y) = 0;
     virtual void LineTo(int x, int y) = 0;
     void Polyline(const std::vector<DrawPoint>& points);
+    // Segments with the current pen, each drawn as MoveTo(from) and LineTo(to) draw it; the
+    // current position ends at the last one's end. One call lets a device draw a long run
+    // at once.
+    virtual void Segments(const std::vector<DrawSegment>& segments);
 
     // Fills the rectangle with a solid colour, pen and brush untouched.
     virtual void FillRect(const DrawRect& r, Colour colour) = 0;

@@ -5,8 +5,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <vector>
 
 #include "ChartTestSupport.h"
 #include "platform/qt/QtDrawContext.h"
@@ -137,6 +140,129 @@ TEST_F(QtDrawContextTest, TextIsMeasuredAndTurnedTextRunsUpward) {
     EXPECT_GT(inked, 20);
     EXPECT_EQ(below, 0);
     EXPECT_EQ(left, 0);
+}
+
+// The painter's own way: every segment as MoveTo and LineTo, the reference for Segments.
+class LineByLineContext : public QtDrawContext {
+public:
+    using QtDrawContext::QtDrawContext;
+    void Segments(const std::vector<DrawSegment>& segments) override { DrawContext::Segments(segments); }
+};
+
+// How the painter is set up before the segments are drawn.
+struct PainterSetup {
+    const char* name;
+    QImage::Format format;
+    void (*prepare)(QPainter&);
+};
+
+const PainterSetup kPainterSetups[] = {
+    {"plain", QImage::Format_RGB32, [](QPainter&) {}},
+    {"premultiplied", QImage::Format_ARGB32_Premultiplied, [](QPainter&) {}},
+    {"straight alpha", QImage::Format_ARGB32, [](QPainter&) {}},
+    {"sixteen bits", QImage::Format_RGB16, [](QPainter&) {}},
+    {"moved", QImage::Format_RGB32, [](QPainter& p) { p.translate(3, -2); }},
+    {"moved by a fraction", QImage::Format_RGB32, [](QPainter& p) { p.translate(0.5, 0.25); }},
+    {"scaled", QImage::Format_RGB32, [](QPainter& p) { p.scale(2, 1.5); }},
+    {"antialiased", QImage::Format_RGB32, [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing, true); }},
+    {"see-through", QImage::Format_RGB32, [](QPainter& p) { p.setOpacity(0.5); }},
+    {"exclusive or", QImage::Format_RGB32,
+     [](QPainter& p) { p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }},
+};
+
+// Draws on a fresh picture through a context of type Context, set up as `setup` says.
+template <class Context, class Draw>
+QImage Drawn(const PainterSetup& setup, int w, int h, Draw draw) {
+    QImage img = Canvas(w, h).convertToFormat(setup.format);
+    QPainter painter(&img);
+    Context dc(painter, QtDrawContext::DescribeDevice(img, false));
+    setup.prepare(painter);
+    draw(dc);
+    return img;
+}
+
+TEST_F(QtDrawContextTest, SegmentsDrawWhatMoveToAndLineToDraw) {
+    // Mostly vertical bars of every length both ways, some reaching or crossing the edges,
+    // with joins, points, flat and slanted lines among them; every pen and a clip or none.
+    const int w = 97, h = 83;
+    std::mt19937 random(18);
+    auto coordinate = [&](int size) {
+        switch (random() % 8) {
+            case 0: return static_cast<int>(random() % 3) - 1;
+            case 1: return size - 1 + static_cast<int>(random() % 3);
+            case 2: return random() % 2 ? INT_MIN / 2 : INT_MAX / 2;
+            default: return static_cast<int>(random() % static_cast<unsigned>(size));
+        }
+    };
+    for (const PainterSetup& setup : kPainterSetups) {
+        for (int round = 0; round < 40; ++round) {
+            std::vector<DrawSegment> segments;
+            const int count = 1 + static_cast<int>(random() % 60);
+            for (int k = 0; k < count; ++k) {
+                DrawSegment s{{coordinate(w), coordinate(h)}, {0, 0}};
+                switch (random() % 6) {
+                    case 0: s.to = {coordinate(w), coordinate(h)}; break;
+                    case 1: s.to = {s.from.x, s.from.y}; break;
+                    case 2: s.to = {coordinate(w), s.from.y}; break;
+                    default: s.to = {s.from.x, coordinate(h)}; break;
+                }
+                if (random() % 3 == 0 && !segments.empty()) s.from = segments.back().to;
+                segments.push_back(s);
+            }
+            const DrawPen pen{RGBColour(random() % 256, random() % 256, random() % 256),
+                              static_cast<int>(random() % 4), static_cast<int>(random() % 6)};
+            const bool clip = random() % 2;
+            const DrawRect clipRect{static_cast<int>(random() % 30), static_cast<int>(random() % 30),
+                                    40 + static_cast<int>(random() % 60), 40 + static_cast<int>(random() % 50)};
+            auto draw = [&](DrawContext& dc) {
+                dc.SetPen(pen);
+                if (clip) dc.SetClip(clipRect);
+                dc.Segments(segments);
+                // On from where the segments end.
+                dc.LineTo(w / 2, h / 2);
+            };
+            const QImage reference = Drawn<LineByLineContext>(setup, w, h, draw);
+            const QImage batched = Drawn<QtDrawContext>(setup, w, h, draw);
+            ASSERT_EQ(batched, reference) << setup.name << " round " << round << " pen " << pen.width << "/" << pen.style;
+        }
+    }
+}
+
+TEST_F(QtDrawContextTest, ChartsDrawAsTheyDidLineByLine) {
+    // Crowded and sparse responses with phase (whose pen is dotted), on a log and a linear
+    // axis, zoomed into and not, in a large and a small picture.
+    struct Case {
+        int points, width, height;
+        bool logarithmic, zoomed;
+    };
+    const Case cases[] = {{200000, 1100, 700, true, false}, {30000, 640, 480, false, false},
+                          {5000, 300, 200, true, true},     {40, 640, 480, false, false},
+                          {3, 120, 90, true, false},        {60000, 900, 500, false, true}};
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        std::vector<int32_t> amps(static_cast<size_t>(c.points)), phases(amps.size());
+        for (int i = 0; i < c.points; ++i) {
+            amps[static_cast<size_t>(i)] = static_cast<int32_t>(80000 + 6000 * std::sin(i * 0.001) + random() % 4000);
+            phases[static_cast<size_t>(i)] = static_cast<int32_t>((i % 3600) * 100 - 180000);
+        }
+        CDataSet* d = AddDataSet("Response", DatasetDomain::Frequency, 20, 19980.0f / static_cast<float>(c.points),
+                                 amps, phases);
+        auto chart = NewChart();
+        chart->AddLine(d->GetID(), true);
+        chart->x.logarithmic = c.logarithmic;
+        if (c.zoomed) {
+            chart->x.autoScale = 0;
+            chart->x.minimum = 300;
+            chart->x.maximum = 3000;
+        }
+        auto draw = [&](DrawContext& dc) {
+            const DrawRect area{0, 0, c.width, c.height};
+            chart->Draw(dc, &area);
+        };
+        const QImage reference = Drawn<LineByLineContext>(kPainterSetups[0], c.width, c.height, draw);
+        const QImage batched = Drawn<QtDrawContext>(kPainterSetups[0], c.width, c.height, draw);
+        ASSERT_EQ(batched, reference) << c.points << " points";
+    }
 }
 
 TEST_F(QtDrawContextTest, FrequencyChartRendersToAPicture) {

@@ -2,7 +2,10 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 
@@ -58,23 +61,29 @@ DrawSize QtDrawContext::GetWindowExtent() const {
     return {m_device.bounds.Width(), m_device.bounds.Height()};
 }
 
+namespace {
+// The dashes and gaps, in pixels, of a styled pen; none for a solid one. Styled pens are one
+// pixel wide, as on the devices the stored styles were made for.
+std::vector<int> DashPattern(const DrawPen& pen) {
+    if (pen.width > 1) return {};
+    switch (pen.style) {
+        case kPenDash: return {18, 6};
+        case kPenDot: return {3, 3};
+        case kPenDashDot: return {9, 6, 3, 6};
+        case kPenDashDotDot: return {9, 3, 3, 3, 3, 3};
+        default: return {};
+    }
+}
+}  // namespace
+
 void QtDrawContext::ApplyPen() {
     QPen pen(ToQColor(m_pen.colour));
     // Width 1 and below is the one-pixel cosmetic pen; the flat cap leaves out the end pixel.
     pen.setWidth(m_pen.width > 1 ? m_pen.width : 0);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
-    // Styled pens are one pixel wide, as on the devices the stored styles were made for.
-    if (m_pen.width <= 1 && m_pen.style >= kPenDash && m_pen.style <= kPenDashDotDot) {
-        QList<qreal> pattern;
-        switch (m_pen.style) {
-            case kPenDash: pattern = {18, 6}; break;
-            case kPenDot: pattern = {3, 3}; break;
-            case kPenDashDot: pattern = {9, 6, 3, 6}; break;
-            default: pattern = {9, 3, 3, 3, 3, 3}; break;
-        }
-        pen.setDashPattern(pattern);
-    }
+    const std::vector<int> dashes = DashPattern(m_pen);
+    if (!dashes.empty()) pen.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
     m_painter->setPen(pen);
 }
 
@@ -145,6 +154,99 @@ void QtDrawContext::MoveTo(int x, int y) { m_at = {x, y}; }
 void QtDrawContext::LineTo(int x, int y) {
     if (m_at.x != x || m_at.y != y) m_painter->drawLine(QPoint(m_at.x, m_at.y), QPoint(x, y));
     m_at = {x, y};
+}
+
+// The picture the painter draws on, when a one-pixel vertical line can be set on it pixel by
+// pixel exactly as the painter would draw it: no antialiasing, plain opaque painting and
+// whole-pixel offsets (answered in `offset`), on a picture whose pixels hold the pen's colour
+// as given.
+QImage* QtDrawContext::ColumnTarget(QPoint& offset) const {
+    if (m_pen.width > 1) return nullptr;
+    QPaintEngine* engine = m_painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    if ((m_painter->renderHints() & QPainter::Antialiasing) ||
+        m_painter->compositionMode() != QPainter::CompositionMode_SourceOver || m_painter->opacity() != 1.0)
+        return nullptr;
+    const QTransform& t = m_painter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()) ||
+        std::abs(t.dx()) > 1e6 || std::abs(t.dy()) > 1e6)
+        return nullptr;
+    offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    return image;
+}
+
+void QtDrawContext::Segments(const std::vector<DrawSegment>& segments) {
+    QPoint offset;
+    const QImage* target = segments.empty() ? nullptr : ColumnTarget(offset);
+    if (!target) {
+        DrawContext::Segments(segments);
+        return;
+    }
+    // Crowded curves are mostly vertical bars, and the painter spends most of a drawing on
+    // their pixels one span at a time. Bars that lie wholly on the picture are set here on a
+    // layer laid over it at the end, pixel for pixel where the painter puts them: a bar
+    // downward covers its rows from the start on, one upward those from the row above its
+    // start, and the pen's dashes run from that first pixel. Everything is in one colour, so
+    // the order of the pixels does not matter.
+    const int width = target->width(), height = target->height();
+    auto onPicture = [&](const DrawSegment& s) {
+        if (s.from.x != s.to.x || s.from.y == s.to.y) return false;
+        const int64_t x = static_cast<int64_t>(s.from.x) + offset.x();
+        const int64_t y0 = static_cast<int64_t>(std::min(s.from.y, s.to.y)) + offset.y();
+        const int64_t y1 = static_cast<int64_t>(std::max(s.from.y, s.to.y)) + offset.y();
+        return x >= 0 && x < width && y0 >= 0 && y1 <= height;
+    };
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (const DrawSegment& s : segments) {
+        if (onPicture(s)) {
+            left = std::min(left, s.from.x);
+            right = std::max(right, s.from.x + 1);
+            top = std::min(top, std::min(s.from.y, s.to.y));
+            bottom = std::max(bottom, std::max(s.from.y, s.to.y));
+        } else if (s.from != s.to) {
+            m_painter->drawLine(QPoint(s.from.x, s.from.y), QPoint(s.to.x, s.to.y));
+        }
+    }
+    m_at = segments.back().to;
+    if (left >= right) return;
+    const int w = right - left, h = bottom - top;
+    // Kept between drawings: a picture's worth of layer is too large to make for each one.
+    thread_local std::vector<uint32_t> layerPixels;
+    layerPixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    const uint32_t ink = 0xFF000000u | (static_cast<uint32_t>(ColourRed(m_pen.colour)) << 16) |
+                         (static_cast<uint32_t>(ColourGreen(m_pen.colour)) << 8) | ColourBlue(m_pen.colour);
+    // One flag per pixel along a line, over the dash pattern's period.
+    std::vector<uint8_t> inked;
+    uint8_t dash = 1;
+    for (const int d : DashPattern(m_pen)) {
+        inked.insert(inked.end(), static_cast<size_t>(d), dash);
+        dash = static_cast<uint8_t>(1 - dash);
+    }
+    for (const DrawSegment& s : segments) {
+        if (!onPicture(s)) continue;
+        uint32_t* column = layerPixels.data() + (s.from.x - left);
+        const bool down = s.to.y > s.from.y;
+        int y = down ? s.from.y - top : s.from.y - 1 - top;
+        const int n = std::abs(s.to.y - s.from.y);
+        const ptrdiff_t step = down ? w : -w;
+        uint32_t* p = column + static_cast<ptrdiff_t>(y) * w;
+        if (inked.empty()) {
+            for (int k = 0; k < n; ++k, p += step) *p = ink;
+        } else {
+            for (size_t k = 0, phase = 0; k < static_cast<size_t>(n); ++k, p += step) {
+                if (inked[phase]) *p = ink;
+                if (++phase == inked.size()) phase = 0;
+            }
+        }
+    }
+    const QImage layer(reinterpret_cast<const uchar*>(layerPixels.data()), w, h, w * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+    m_painter->drawImage(QPoint(left, top), layer);
 }
 
 void QtDrawContext::FillRect(const DrawRect& r, Colour colour) {

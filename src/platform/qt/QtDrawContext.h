@@ -51,6 +51,7 @@ public:
 
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
+    void Segments(const std::vector<DrawSegment>& segments) override;
     void FillRect(const DrawRect& r, Colour colour) override;
     void Rectangle(const DrawRect& r) override;
     void Ellipse(const DrawRect& box) override;
@@ -69,6 +70,7 @@ protected:
 private:
     void Init();
     void ApplyPen();
+    QImage* ColumnTarget(QPoint& offset) const;
     void ApplyBrush();
     QFont ToQFont(const DrawFont& f) const;
 
