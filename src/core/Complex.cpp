@@ -22,20 +22,6 @@ CComplex& CComplex::operator/=(const CComplex& b) {
     return *this;
 }
 
-CComplex operator+(const CComplex& a, const CComplex& b) {
-    return CComplex(a.Re() + b.Re(), a.Im() + b.Im());
-}
-
-CComplex operator-(const CComplex& a, const CComplex& b) {
-    return CComplex(a.Re() - b.Re(), a.Im() - b.Im());
-}
-
-CComplex operator*(const CComplex& a, const CComplex& b) {
-    return CComplex(a.Re() * b.Re() - a.Im() * b.Im(), a.Im() * b.Re() + a.Re() * b.Im());
-}
-
-CComplex operator*(const CComplex& a, double x) { return CComplex(a.Re() * x, a.Im() * x); }
-
 CComplex operator/(const CComplex& a, const CComplex& b) {
     const double d = b.Re() * b.Re() + b.Im() * b.Im();
     return CComplex((a.Re() * b.Re() + a.Im() * b.Im()) / d, (b.Re() * a.Im() - a.Re() * b.Im()) / d);

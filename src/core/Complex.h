@@ -43,10 +43,17 @@ private:
     double m_im = 0.0;
 };
 
-CComplex operator+(const CComplex& a, const CComplex& b);
-CComplex operator-(const CComplex& a, const CComplex& b);
-CComplex operator*(const CComplex& a, const CComplex& b);
-CComplex operator*(const CComplex& a, double x);
+// Inline, as they run per point in the calculations' inner loops.
+inline CComplex operator+(const CComplex& a, const CComplex& b) {
+    return CComplex(a.Re() + b.Re(), a.Im() + b.Im());
+}
+inline CComplex operator-(const CComplex& a, const CComplex& b) {
+    return CComplex(a.Re() - b.Re(), a.Im() - b.Im());
+}
+inline CComplex operator*(const CComplex& a, const CComplex& b) {
+    return CComplex(a.Re() * b.Re() - a.Im() * b.Im(), a.Im() * b.Re() + a.Re() * b.Im());
+}
+inline CComplex operator*(const CComplex& a, double x) { return CComplex(a.Re() * x, a.Im() * x); }
 CComplex operator/(const CComplex& a, const CComplex& b);
 
 // a*b/(a+b); two impedances that cancel exactly stand for an open circuit, 1e6 + 1e6j.

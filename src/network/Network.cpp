@@ -138,9 +138,6 @@ ZpPassive* CNetwork::GetPart(int i) const {
     return i >= 0 && i < GetPartCount() ? m_parts[i].get() : nullptr;
 }
 
-ZpDriver* CNetwork::GetDriverPart(int i) const {
-    return i >= 0 && i < GetDriverCount() ? m_drivers[i].get() : nullptr;
-}
 
 int CNetwork::AddPart(std::unique_ptr<ZpPassive> part) {
     m_parts.push_back(std::move(part));

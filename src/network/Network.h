@@ -61,7 +61,9 @@ public:
 
     // Lists.
     ZpPassive* GetPart(int i) const;
-    ZpDriver* GetDriverPart(int i) const;
+    ZpDriver* GetDriverPart(int i) const {
+        return i >= 0 && i < GetDriverCount() ? m_drivers[i].get() : nullptr;
+    }
     int GetPartCount() const { return static_cast<int>(m_parts.size()); }
     int GetDriverCount() const { return static_cast<int>(m_drivers.size()); }
     int AddPart(std::unique_ptr<ZpPassive> part);

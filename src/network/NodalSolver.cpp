@@ -297,10 +297,17 @@ bool CNodalSolver::Solve(double f) {
     // The driven node is known (1 volt), so only the other nodes form the system; their
     // couplings to the driven node go to the right-hand side.
     for (size_t s = 0; s < m_stamps.size(); ++s) m_admittance[s] = m_stamps[s].part->GetAdmittance(f);
+    return SolveAdmittances(true);
+}
+
+bool CNodalSolver::SolveAdmittances(bool tryPlanned) {
     const int n = m_order - 1;
     Assemble();
-    if (n == 0 || SolvePlanned()) return true;
-    Assemble();
+    if (n == 0) return true;
+    if (tryPlanned) {
+        if (SolvePlanned()) return true;
+        Assemble();
+    }
     return SolveComplexSystem(m_matrix.data(), m_rhs.data() + 1, n) == 1;
 }
 
@@ -439,15 +446,14 @@ int CNodalSolver::SolveLanes(const double* f, int count) {
     if (m_order == 0 || count < 1 || count > kLanes) return 0;
     const int n = m_order - 1;
     const size_t stamps = m_stamps.size();
+    // Unused lanes repeat the first frequency, so that they compute harmless values.
+    double fs[kLanes];
+    for (int l = 0; l < kLanes; ++l) fs[l] = f[l < count ? l : 0];
     for (size_t s = 0; s < stamps; ++s)
-        for (int l = 0; l < kLanes; ++l) {
-            // Unused lanes repeat the first frequency, so that they compute harmless values.
-            const CComplex y = m_stamps[s].part->GetAdmittance(f[l < count ? l : 0]);
-            m_laneYRe[s * kLanes + l] = y.Re();
-            m_laneYIm[s * kLanes + l] = y.Im();
-        }
+        m_stamps[s].part->GetAdmittances(fs, kLanes, &m_laneYRe[s * kLanes], &m_laneYIm[s * kLanes]);
     int failed[kLanes] = {};
-    if (n == 0 || m_pattern.empty()) {
+    const bool planned = n > 0 && !m_pattern.empty();
+    if (!planned) {
         for (int l = 0; l < kLanes; ++l) failed[l] = 1;
     } else {
         AssembleLanes(m_pattern.data(), static_cast<int>(m_pattern.size()), m_laneStamps.data(),
@@ -458,17 +464,16 @@ int CNodalSolver::SolveLanes(const double* f, int count) {
         EliminateLanes(m_next.data(), m_nextStart.data(), n, m_laneARe.data(), m_laneAIm.data(),
                        m_laneVRe.data() + kLanes, m_laneVIm.data() + kLanes, failed);
     }
-    // A lane the planned elimination gave up goes the whole way of Solve.
+    // A lane the planned elimination gave up goes the rest of the way of Solve, from the
+    // admittances it has (those Solve would look up); the lanes' elimination was the very
+    // one Solve tries first, so it is not tried again.
     for (int l = 0; l < count; ++l) {
         if (!failed[l]) continue;
-        if (!Solve(f[l])) return l;
+        for (size_t s = 0; s < stamps; ++s) m_admittance[s].Set(m_laneYRe[s * kLanes + l], m_laneYIm[s * kLanes + l]);
+        if (!SolveAdmittances(!planned)) return l;
         for (int k = 0; k < m_order; ++k) {
             m_laneVRe[size_t(k) * kLanes + l] = m_rhs[k].Re();
             m_laneVIm[size_t(k) * kLanes + l] = m_rhs[k].Im();
-        }
-        for (size_t s = 0; s < stamps; ++s) {
-            m_laneYRe[s * kLanes + l] = m_admittance[s].Re();
-            m_laneYIm[s * kLanes + l] = m_admittance[s].Im();
         }
     }
     return -1;

@@ -76,6 +76,9 @@ private:
     // Elimination along the plan without row exchanges; false when a pivot is too small
     // for that (the general solver then takes the system).
     bool SolvePlanned();
+    // Solve from the admittances in m_admittance; the planned elimination is skipped when
+    // it is known to give up.
+    bool SolveAdmittances(bool tryPlanned);
 
     struct Stamp {
         const ZpPassive* part;

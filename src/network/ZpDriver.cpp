@@ -1,5 +1,6 @@
 #include "network/ZpDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -97,11 +98,33 @@ void ZpDriver::GetImpedance(CComplex& out, double f) const {
 
 CComplex ZpDriver::GetAdmittance(double f) const {
     if (!m_impedance) return ZpPassive::GetAdmittance(f);
-    const int i = m_impedance->IndexOf(f);
+    return AdmittanceAt(m_impedance->IndexOf(f), f);
+}
+
+CComplex ZpDriver::AdmittanceAt(int i, double f) const {
     if (m_admittanceMemo.Holds(*m_impedance, i, 0)) return m_admittanceMemo.value;
     const CComplex y = ZpPassive::GetAdmittance(f);
     m_admittanceMemo.Keep(*m_impedance, i, 0, y);
     return y;
+}
+
+void ZpDriver::GetAdmittances(const double* f, int count, double* re, double* im) const {
+    if (!m_impedance) {
+        FillAdmittances(*this, f, count, re, im);
+        return;
+    }
+    // The lookups of a few frequencies go first, so that their divisions overlap.
+    constexpr int kChunk = 8;
+    for (int l0 = 0; l0 < count; l0 += kChunk) {
+        const int n = std::min(kChunk, count - l0);
+        int index[kChunk];
+        for (int l = 0; l < n; ++l) index[l] = m_impedance->IndexOf(f[l0 + l]);
+        for (int l = 0; l < n; ++l) {
+            const CComplex y = AdmittanceAt(index[l], f[l0 + l]);
+            re[l0 + l] = y.Re();
+            im[l0 + l] = y.Im();
+        }
+    }
 }
 
 void ZpDriver::GetResponse(CComplex& out, double f) const {

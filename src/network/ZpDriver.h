@@ -25,6 +25,7 @@ public:
     char GetNetlistLetter() const override { return 'D'; }
     void GetImpedance(CComplex& out, double f) const override;
     CComplex GetAdmittance(double f) const override;
+    void GetAdmittances(const double* f, int count, double* re, double* im) const override;
     std::unique_ptr<ZpPassive> Duplicate() const override;
 
     // The acoustic response at f; left unchanged without a response dataset.
@@ -61,6 +62,8 @@ protected:
 
 private:
     const CDataSet* FindResponseData(CFolder* root) const;
+    // The admittance at f, whose impedance point is i.
+    CComplex AdmittanceAt(int i, double f) const;
 
     uint32_t m_driverId = 0;
     CDriver* m_driver = nullptr;

@@ -82,6 +82,14 @@ CComplex ZpPassive::GetAdmittance(double f) const {
     return y;
 }
 
+void ZpPassive::GetAdmittances(const double* f, int count, double* re, double* im) const {
+    for (int l = 0; l < count; ++l) {
+        const CComplex y = GetAdmittance(f[l]);
+        re[l] = y.Re();
+        im[l] = y.Im();
+    }
+}
+
 std::unique_ptr<ZpPassive> CreatePart(int type) {
     switch (type) {
     case kPartResistor: return std::make_unique<ZpResistor>();
@@ -209,6 +217,14 @@ CComplex ZpResistor::GetAdmittance(double f) const {
     const double g = 1.0 / m_value;
     return std::isfinite(g) ? CComplex(g, 0.0) : CComplex(kShortConductance, 0.0);
 }
+// The same at every frequency.
+void ZpResistor::GetAdmittances(const double* f, int count, double* re, double* im) const {
+    const CComplex y = ZpResistor::GetAdmittance(0.0);
+    for (int l = 0; l < count; ++l) {
+        re[l] = y.Re();
+        im[l] = y.Im();
+    }
+}
 void ZpResistor::GetRectOffsets(PartPoint& first, PartPoint& second) const {
     first = {0, -7};
     second = {49, 14};
@@ -220,6 +236,9 @@ void ZpCapacitor::GetImpedance(CComplex& out, double f) const {
 CComplex ZpCapacitor::GetAdmittance(double f) const {
     double b = m_value * f * kTwoPi;
     return std::isfinite(b) ? CComplex(0.0, b) : CComplex(kShortConductance, 0.0);
+}
+void ZpCapacitor::GetAdmittances(const double* f, int count, double* re, double* im) const {
+    FillAdmittances(*this, f, count, re, im);
 }
 void ZpCapacitor::GetRectOffsets(PartPoint& first, PartPoint& second) const {
     first = {0, -14};
@@ -234,6 +253,9 @@ CComplex ZpInductor::GetAdmittance(double f) const {
     if (!std::isfinite(x)) return CComplex();
     const double b = -1.0 / x;
     return std::isfinite(b) ? CComplex(0.0, b) : CComplex(kShortConductance, 0.0);
+}
+void ZpInductor::GetAdmittances(const double* f, int count, double* re, double* im) const {
+    FillAdmittances(*this, f, count, re, im);
 }
 void ZpInductor::GetRectOffsets(PartPoint& first, PartPoint& second) const {
     first = {0, -14};

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 #include "core/Progress.h"
 #include "network/NetworkFixtures.h"
@@ -374,6 +377,99 @@ TEST_F(CalculateTest, FrequenciesSolvedSideBySideGiveTheBitsOfOneAtATime) {
             }
         }
     }
+}
+
+// Bit-for-bit equality, NaN included.
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(CalculateTest, BlockAdmittancesGiveTheBitsOfOneAtATime) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {8.0, 0.0, -0.0, -3.0, 1e-320, 1e-300, 1e300, inf, -inf, nan};
+    const double freqs[] = {1000.0, 0.0, -0.0, 20.0, 1e-310, 1e308, inf, nan, -50.0, 1000.0, 150.0, 20000.0};
+    CNetwork* net = AddNetwork("Kinds");
+    ZpDriver* linked = AddDriverPart(*net, AddFlatDriver("W", 6.0), "D", 2, 0);
+    linked->LinkDriver(&doc.GetRootFolder());
+    ASSERT_NE(linked->GetImpedanceData(), nullptr);
+    std::vector<std::unique_ptr<ZpPassive>> parts;
+    for (int type : {kPartResistor, kPartCapacitor, kPartInductor, kPartGenerator, kPartDriver})
+        for (double v : values) {
+            parts.push_back(CreatePart(type));
+            parts.back()->SetValue(v);
+        }
+    std::vector<const ZpPassive*> all{linked};
+    for (const auto& p : parts) all.push_back(p.get());
+    constexpr int kMax = 12;
+    for (const ZpPassive* p : all)
+        for (int count : {1, 3, 4, 9, kMax}) {
+            for (size_t k0 = 0; k0 + count <= std::size(freqs); ++k0) {
+                double re[kMax], im[kMax];
+                p->GetAdmittances(freqs + k0, count, re, im);
+                for (int l = 0; l < count; ++l) {
+                    const CComplex y = p->GetAdmittance(freqs[k0 + l]);
+                    EXPECT_TRUE(SameBits(re[l], y.Re()) && SameBits(im[l], y.Im()))
+                        << p->GetType() << " " << p->GetValue() << " at " << freqs[k0 + l];
+                }
+            }
+        }
+}
+
+TEST_F(CalculateTest, RandomNetworksSolvedSideBySideGiveTheBitsOfOneAtATime) {
+    // Random topologies with loops, parallel and self-connected parts, shorts, opens and
+    // drivers on measured data, at frequencies that include every part's resonance region.
+    std::mt19937 rng(18);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    CDriver* drivers[] = {AddFlatDriver("A", 8.0, 10.0f, 10.0f, 2000), AddFlatDriver("B", 4.0, 100.0f, 50.0f, 300)};
+    CDataSet* varied = dynamic_cast<CDataSet*>(doc.GetRootFolder().FindById(drivers[1]->ImpedanceId, true));
+    ASSERT_NE(varied, nullptr);
+    for (int i = 0; i < varied->GetCount(); ++i) varied->SetPoint(i, 3.0 + (i % 7), (i % 11) * 8.0 - 40.0);
+    int solved = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        CNetwork* net = AddNetwork("Random" + std::to_string(trial));
+        const uint32_t nodes = 2 + rng() % 12;
+        const int count = 1 + static_cast<int>(rng() % (3 * nodes));
+        for (int k = 0; k < count; ++k) {
+            const uint32_t a = rng() % nodes, b = rng() % 8 == 0 ? a : rng() % nodes;
+            const int type = kPartResistor + static_cast<int>(rng() % 3);
+            double v = type == kPartResistor ? uniform(0.1, 50) : type == kPartCapacitor ? uniform(1e-7, 1e-4)
+                                                                                        : uniform(1e-5, 1e-2);
+            if (rng() % 15 == 0) v = 0.0;
+            if (rng() % 30 == 0) v = -v;
+            AddPart(*net, type, "P" + std::to_string(k), v, a, b);
+        }
+        for (uint32_t k = 0, n = rng() % 3; k < n; ++k) {
+            ZpDriver* d = AddDriverPart(*net, drivers[rng() % 2], "D" + std::to_string(k), rng() % nodes, 0);
+            d->LinkDriver(&doc.GetRootFolder());
+        }
+        net->RenumberNodes();
+        CNodalSolver lanes, single;
+        if (lanes.Prepare(net->GetAllParts()) != CNodalSolver::kReady) continue;
+        ASSERT_EQ(single.Prepare(net->GetAllParts()), CNodalSolver::kReady);
+        std::vector<double> freqs;
+        for (int k = 0; k < 41; ++k) freqs.push_back(std::exp(uniform(std::log(5.0), std::log(40000.0))));
+        std::sort(freqs.begin(), freqs.end());
+        freqs.insert(freqs.begin() + 20, {0.0, freqs[20], freqs[20]});
+        for (size_t k0 = 0; k0 < freqs.size(); k0 += CNodalSolver::kLanes) {
+            const int n = static_cast<int>(std::min<size_t>(CNodalSolver::kLanes, freqs.size() - k0));
+            const int singular = lanes.SolveLanes(freqs.data() + k0, n);
+            for (int lane = 0; lane < (singular < 0 ? n : singular + 1); ++lane) {
+                const bool ok = single.Solve(freqs[k0 + lane]);
+                ASSERT_EQ(ok, lane != singular) << freqs[k0 + lane];
+                if (!ok) break;
+                ++solved;
+                for (uint32_t index = 0; index <= static_cast<uint32_t>(single.GetOrder()); ++index) {
+                    ASSERT_TRUE(SameBits(lanes.LaneVoltage(lane, index).Re(), single.IndexVoltage(index).Re()) &&
+                                SameBits(lanes.LaneVoltage(lane, index).Im(), single.IndexVoltage(index).Im()))
+                        << "node " << index << " at " << freqs[k0 + lane];
+                }
+                ASSERT_TRUE(SameBits(lanes.LaneInputCurrent(lane).Re(), single.InputCurrent().Re()) &&
+                            SameBits(lanes.LaneInputCurrent(lane).Im(), single.InputCurrent().Im()));
+            }
+            if (singular >= 0) break;
+        }
+    }
+    // Most trials make it to the comparison.
+    EXPECT_GT(solved, 1000);
 }
 
 }  // namespace
