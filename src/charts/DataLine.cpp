@@ -63,17 +63,6 @@ int LastInColumn(const Column& column, int i, int n, int u, int64_t guess) {
     return static_cast<int>(lo);
 }
 
-// The smallest and largest of v[first..last] in one pass the compiler can vectorise.
-void RangeOf(const int32_t* v, int first, int last, int32_t& low, int32_t& high) {
-    int32_t lo = INT32_MAX, hi = INT32_MIN;
-    for (int k = first; k <= last; ++k) {
-        lo = std::min(lo, v[k]);
-        hi = std::max(hi, v[k]);
-    }
-    low = lo;
-    high = hi;
-}
-
 // The curve's steps over points first..last. A column that holds the next five points is
 // crowded: one bar spans all of its points.
 std::vector<ColumnStep> WalkColumns(const CDataSet& d, const CGrid& xa, int first, int last, bool amplitude,
@@ -96,12 +85,12 @@ std::vector<ColumnStep> WalkColumns(const CDataSet& d, const CGrid& xa, int firs
         const int64_t guess = std::isfinite(edge) ? SaturatingCast<int>(std::floor(edge)) : i;
         const int j = LastInColumn(column, i, n, u, guess);
         ColumnStep s{u, i, j, true, 0, 0, 0, 0};
-        if (amplitude) RangeOf(amps, i, j, s.amplitudeLow, s.amplitudeHigh);
+        if (amplitude) RawRange(amps, i, j, s.amplitudeLow, s.amplitudeHigh);
         if (phase) {
             // Points past the stored phases read as 0.
             s.phaseLow = INT32_MAX;
             s.phaseHigh = INT32_MIN;
-            if (i < np) RangeOf(phases, i, std::min(j, np - 1), s.phaseLow, s.phaseHigh);
+            if (i < np) RawRange(phases, i, std::min(j, np - 1), s.phaseLow, s.phaseHigh);
             if (j >= np) {
                 s.phaseLow = std::min(s.phaseLow, 0);
                 s.phaseHigh = std::max(s.phaseHigh, 0);

@@ -232,8 +232,10 @@ void CSubChart::Draw(DrawContext& dc, const DrawRect* area) {
                 mn = std::min(mn, sets[k]->GetMinimum(0));
                 mx = std::max(mx, sets[k]->GetMaximum(0));
             } else {
-                mn = std::min(mn, sets[k]->GetMinimumIn(kind, x.minimum, x.maximum));
-                mx = std::max(mx, sets[k]->GetMaximumIn(kind, x.minimum, x.maximum));
+                float low, high;
+                sets[k]->GetRangeIn(kind, x.minimum, x.maximum, low, high);
+                mn = std::min(mn, low);
+                mx = std::max(mx, high);
             }
         }
         if (mx < mn) mx = static_cast<float>(mn + 0.5);

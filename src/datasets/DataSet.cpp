@@ -238,47 +238,87 @@ float CDataSet::LastX() const {
     return n > 0 ? static_cast<float>(GetX(n - 1)) : m_xStart;
 }
 
-int32_t CDataSet::ScanExtreme(int kind, int first, int last, bool minimum) const {
-    int32_t best = minimum ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+namespace {
+// The scan runs over a million points at every drawing of a long response; SSE2 has no
+// 32-bit minimum or maximum, so it is also built for AVX2, which the loader picks where the
+// processor runs it. Integer minima are the same in either.
+#if defined(__x86_64__) && !defined(CALVENOR_NO_CLONES)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void RangeKernel(const int32_t* v, int first, int last, int32_t& low, int32_t& high) {
+    // A plain loop without a branch inside, which the compiler vectorises.
+    int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+    for (int i = first; i <= last; ++i) {
+        lo = std::min(lo, v[i]);
+        hi = std::max(hi, v[i]);
+    }
+    low = lo;
+    high = hi;
+}
+}  // namespace
+
+// The clones stay inside this file: not every compiler lets other files call them directly.
+void RawRange(const int32_t* v, int first, int last, int32_t& low, int32_t& high) {
+    RangeKernel(v, first, last, low, high);
+}
+
+void CDataSet::ScanRange(int kind, int first, int last, int32_t& low, int32_t& high) const {
+    low = std::numeric_limits<int32_t>::max();
+    high = std::numeric_limits<int32_t>::min();
     first = std::max(first, 0);
     last = std::min(last, GetCount() - 1);
-    if (first > last) return best;
+    if (first > last) return;
     // Points past the stored phases read as 0.
     const int stored = kind == 1 ? last : std::min(last, GetPhaseCount() - 1);
-    const int32_t* v = kind == 1 ? m_amplitudes.data() : m_phases.data();
-    // Plain loops without a branch inside, which the compiler vectorises.
-    if (minimum) {
-        for (int i = first; i <= stored; ++i) best = std::min(best, v[i]);
-        if (stored < last) best = std::min(best, 0);
-    } else {
-        for (int i = first; i <= stored; ++i) best = std::max(best, v[i]);
-        if (stored < last) best = std::max(best, 0);
+    RawRange(kind == 1 ? m_amplitudes.data() : m_phases.data(), first, stored, low, high);
+    if (stored < last) {
+        low = std::min(low, 0);
+        high = std::max(high, 0);
     }
-    return best;
 }
 
 float CDataSet::GetMinimum(int kind) const {
     if (kind == 0) return m_xStart;
     if (GetCount() == 0) return 0.0f;
-    return static_cast<float>(ScanExtreme(kind, 0, GetCount() - 1, true) * 0.001);
+    int32_t lo, hi;
+    ScanRange(kind, 0, GetCount() - 1, lo, hi);
+    return static_cast<float>(lo * 0.001);
 }
 
 float CDataSet::GetMaximum(int kind) const {
     if (kind == 0) return LastX();
     if (GetCount() == 0) return 0.0f;
-    return static_cast<float>(ScanExtreme(kind, 0, GetCount() - 1, false) * 0.001);
+    int32_t lo, hi;
+    ScanRange(kind, 0, GetCount() - 1, lo, hi);
+    return static_cast<float>(hi * 0.001);
 }
 
 float CDataSet::GetMinimumIn(int kind, double x0, double x1) const {
-    if (kind == 0) return m_xStart;
-    if (GetCount() == 0) return 0.0f;
-    return static_cast<float>(ScanExtreme(kind, IndexOf(x0), IndexOf(x1), true) * 0.001);
+    float mn, mx;
+    GetRangeIn(kind, x0, x1, mn, mx);
+    return mn;
 }
 
 float CDataSet::GetMaximumIn(int kind, double x0, double x1) const {
-    if (kind == 0) return LastX();
-    if (GetCount() == 0) return 0.0f;
-    return static_cast<float>(ScanExtreme(kind, IndexOf(x0), IndexOf(x1), false) * 0.001);
+    float mn, mx;
+    GetRangeIn(kind, x0, x1, mn, mx);
+    return mx;
+}
+
+void CDataSet::GetRangeIn(int kind, double x0, double x1, float& minimum, float& maximum) const {
+    if (kind == 0) {
+        minimum = m_xStart;
+        maximum = LastX();
+        return;
+    }
+    if (GetCount() == 0) {
+        minimum = maximum = 0.0f;
+        return;
+    }
+    int32_t lo, hi;
+    ScanRange(kind, IndexOf(x0), IndexOf(x1), lo, hi);
+    minimum = static_cast<float>(lo * 0.001);
+    maximum = static_cast<float>(hi * 0.001);
 }
 
 int CDataSet::FindLevelCrossing(float& outX, int kind, float level, float x, float direction) const {

@@ -13,6 +13,9 @@
 // The dataset's kind: selects chart, file format and the transforms offered.
 enum class DatasetDomain : int { Time = 0, Frequency = 1, Impedance = 2, None = 3 };
 
+// The smallest and largest of v[first..last]; INT32_MAX and INT32_MIN when first > last.
+void RawRange(const int32_t* v, int first, int last, int32_t& low, int32_t& high);
+
 // How the stored amplitude relates to the linear value. Watts and Volts both store the
 // plain linear value.
 enum class AmplitudeMode : int { Db20Log = 0, Db10Log = 1, Watts = 2, Volts = 3 };
@@ -118,6 +121,8 @@ public:
     float GetMaximum(int kind) const;
     float GetMinimumIn(int kind, double x0, double x1) const;
     float GetMaximumIn(int kind, double x0, double x1) const;
+    // Both of the above in one pass over the points.
+    void GetRangeIn(int kind, double x0, double x1, float& minimum, float& maximum) const;
     // 1 when three successive points cross `level` walking from x in `direction`.
     int FindLevelCrossing(float& outX, int kind, float level, float x, float direction) const;
 
@@ -126,7 +131,9 @@ public:
 
 private:
     float LastX() const;
-    int32_t ScanExtreme(int kind, int first, int last, bool minimum) const;
+    // The smallest and largest raw value of points first..last (INT32_MAX and INT32_MIN
+    // when there are none).
+    void ScanRange(int kind, int first, int last, int32_t& low, int32_t& high) const;
 
     int32_t m_dataDate = 0;
     uint32_t m_reserved = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "core/DaxlabDoc.h"
 #include "core/Folder.h"
@@ -189,6 +190,45 @@ TEST_F(DataSetTest, Extremes) {
     EXPECT_EQ(empty->GetMaximum(0), 4.0f);
     EXPECT_EQ(empty->GetMaximum(1), 0.0f);
     EXPECT_EQ(empty->GetMinimumIn(2, 0, 10), 0.0f);
+}
+
+TEST_F(DataSetTest, RangesAgreeWithAPointByPointScan) {
+    // Lengths around the vector widths, phases stored for all, some or none of the points,
+    // values up to the stored extremes, and ranges inside, across, past and reversed.
+    std::mt19937 random(5);
+    for (int n : {1, 2, 7, 8, 9, 15, 16, 17, 33, 64, 1000}) {
+        for (int stored : {n, n / 2, 0}) {
+            std::vector<int32_t> amps(static_cast<size_t>(n)), phases(static_cast<size_t>(stored));
+            auto value = [&] {
+                switch (random() % 5) {
+                    case 0: return std::numeric_limits<int32_t>::min();
+                    case 1: return std::numeric_limits<int32_t>::max();
+                    default: return static_cast<int32_t>(random() % 200001) - 100000;
+                }
+            };
+            for (int32_t& a : amps) a = value();
+            for (int32_t& p : phases) p = value();
+            auto ds = Make(10.0f, 0.5f, amps, phases);
+            for (int round = 0; round < 20; ++round) {
+                const double x0 = 8.0 + 0.25 * static_cast<double>(random() % static_cast<unsigned>(2 * n + 12));
+                const double x1 = 8.0 + 0.25 * static_cast<double>(random() % static_cast<unsigned>(2 * n + 12));
+                for (int kind : {1, 2}) {
+                    int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+                    for (int i = std::max(ds->IndexOf(x0), 0); i <= std::min(ds->IndexOf(x1), n - 1); ++i) {
+                        const int32_t v = kind == 1 ? ds->GetRawAmplitude(i) : ds->GetRawPhase(i);
+                        lo = std::min(lo, v);
+                        hi = std::max(hi, v);
+                    }
+                    float mn = 0, mx = 0;
+                    ds->GetRangeIn(kind, x0, x1, mn, mx);
+                    EXPECT_EQ(mn, static_cast<float>(lo * 0.001)) << n << " " << stored << " " << x0 << ".." << x1;
+                    EXPECT_EQ(mx, static_cast<float>(hi * 0.001)) << n << " " << stored << " " << x0 << ".." << x1;
+                    EXPECT_EQ(ds->GetMinimumIn(kind, x0, x1), mn);
+                    EXPECT_EQ(ds->GetMaximumIn(kind, x0, x1), mx);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(DataSetTest, FindLevelCrossing) {
