@@ -188,7 +188,11 @@ int CDataSet::IndexOf(double x) const {
     if ((n - 1) * d + s < x) return n - 1;
     // A non-finite step has no grid to index.
     if (!std::isfinite(d)) return 0;
-    return SaturatingCast<int>(std::floor((d * 0.01 + x - s) / d));
+    const double q = (d * 0.01 + x - s) / d;
+    // Where q is not negative and below the int range (every point of a grid), the floor
+    // is the truncation; it is far the cheaper.
+    if (q >= 0.0 && q < 2147483647.0) return static_cast<int>(q);
+    return SaturatingCast<int>(std::floor(q));
 }
 
 void CDataSet::GetComplexAt(double x, float& re, float& im) const {

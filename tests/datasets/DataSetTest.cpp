@@ -8,6 +8,7 @@
 #include "core/Folder.h"
 #include "datasets/DataSet.h"
 #include "datasets/DatasetClasses.h"
+#include "platform/NumericCast.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -124,6 +125,39 @@ TEST_F(DataSetTest, IndexOf) {
     EXPECT_EQ(fresh->IndexOf(4.0), 0);
     EXPECT_EQ(fresh->IndexOf(5.0), -1);
     EXPECT_EQ(fresh->IndexOf(9.0), -1);
+}
+
+TEST_F(DataSetTest, IndexOfAgreesWithTheFloorOfTheGridPosition) {
+    // The lookup as it was written first, with the floor taken in every case.
+    auto reference = [](const CDataSet& d, double x) {
+        const double s = d.GetXStart(), step = d.GetXStep();
+        const int n = d.GetCount();
+        if (!(x >= s)) return 0;
+        if (step == 0) return n > 0 ? 0 : -1;
+        if ((n - 1) * step + s < x) return n - 1;
+        if (!std::isfinite(step)) return 0;
+        return SaturatingCast<int>(std::floor((step * 0.01 + x - s) / step));
+    };
+    struct Grid {
+        float start, step;
+        int count;
+    };
+    const Grid grids[] = {{0, 10, 2001}, {20, 0.5f, 4000}, {-100, 3, 50}, {5, -1, 0}, {5, -1, 1}, {5, -2, 7},
+                          {1e7f, 0.25f, 9}, {1e-30f, 1e-35f, 100}, {100, 1e-3f, 3}, {0, 1, 0}};
+    std::mt19937 rng(7);
+    for (const Grid& g : grids) {
+        auto ds = Make(g.start, g.step, std::vector<int32_t>(static_cast<size_t>(g.count)));
+        const double lo = std::min<double>(g.start, g.start + g.step * g.count);
+        const double hi = std::max<double>(g.start, g.start + g.step * g.count);
+        std::vector<double> xs = {lo, hi, g.start, std::nextafter(static_cast<double>(g.start), 1e300), -0.0,
+                                  std::numeric_limits<double>::infinity(), std::nan("")};
+        for (int k = 0; k <= g.count && k < 300; ++k) {
+            const double x = g.start + static_cast<double>(g.step) * k;
+            xs.insert(xs.end(), {x, std::nextafter(x, -1e300), std::nextafter(x, 1e300)});
+        }
+        for (int k = 0; k < 300; ++k) xs.push_back(std::uniform_real_distribution<double>(lo - 1, hi + 1)(rng));
+        for (double x : xs) EXPECT_EQ(ds->IndexOf(x), reference(*ds, x)) << g.start << " " << g.step << " " << x;
+    }
 }
 
 TEST_F(DataSetTest, SetPointAndConversionsByMode) {
