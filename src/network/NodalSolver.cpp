@@ -169,11 +169,63 @@ int CNodalSolver::Prepare(const std::vector<ZpPassive*>& parts) {
                 m_pattern.push_back(m_next[k] * n + i);
             }
         }
+        PlanLaneMoves();
     } else {
         m_laneARe.clear();
         m_laneAIm.clear();
+        m_byMoves = false;
     }
     return kReady;
+}
+
+void CNodalSolver::PlanLaneMoves() {
+    m_byMoves = false;
+    m_laneMoves.clear();
+    for (const Stamp& st : m_stamps)
+        if (st.a == st.b && st.a >= 2) return;
+    m_byMoves = true;
+    const int n = m_order - 1;
+    std::vector<std::vector<int>> runs(kLaneMoveRuns);
+    std::vector<char> matrixSet(size_t(n) * n, 0), rhsSet(size_t(m_order), 0), scaleSet(size_t(n), 0);
+    auto move = [&](std::vector<char>& set, int entry, int source, LaneMoveRun first, LaneMoveRun later) {
+        std::vector<int>& run = runs[set[entry] ? later : first];
+        set[entry] = 1;
+        run.push_back(entry * kLanes);
+        run.push_back(source * kLanes);
+    };
+    for (size_t s = 0; s < m_stamps.size(); ++s) {
+        const Stamp& st = m_stamps[s];
+        const int source = static_cast<int>(s);
+        if (st.diagA >= 0) {
+            move(matrixSet, st.diagA, source, kMatrixSet, kMatrixAdd);
+            move(scaleSet, static_cast<int>(st.a) - 2, source, kScaleSet, kScaleAdd);
+        }
+        if (st.diagB >= 0) {
+            move(matrixSet, st.diagB, source, kMatrixSet, kMatrixAdd);
+            move(scaleSet, static_cast<int>(st.b) - 2, source, kScaleSet, kScaleAdd);
+        }
+        if (st.offAB >= 0) {
+            move(matrixSet, st.offAB, source, kMatrixSetNegated, kMatrixSubtract);
+            move(matrixSet, st.offBA, source, kMatrixSetNegated, kMatrixSubtract);
+        }
+        if (st.rhs >= 0) move(rhsSet, st.rhs, source, kRhsSet, kRhsAdd);
+    }
+    auto clear = [&](std::vector<int>& run, int entry) {
+        run.push_back(entry * kLanes);
+        run.push_back(0);
+    };
+    for (int entry : m_pattern)
+        if (!matrixSet[entry]) clear(runs[kMatrixClear], entry);
+    for (int k = 1; k <= n; ++k)
+        if (!rhsSet[k]) clear(runs[kRhsClear], k);
+    for (int i = 0; i < n; ++i)
+        if (!scaleSet[i]) clear(runs[kScaleClear], i);
+    for (int r = 0; r < kLaneMoveRuns; ++r) {
+        m_laneMoveRuns[r] = static_cast<int>(m_laneMoves.size());
+        m_laneMoves.insert(m_laneMoves.end(), runs[r].begin(), runs[r].end());
+    }
+    m_laneMoveRuns[kLaneMoveRuns] = static_cast<int>(m_laneMoves.size());
+    m_laneSize.assign(m_stamps.size() * kLanes, 0.0);
 }
 
 uint32_t CNodalSolver::NodeIndex(uint32_t node) const {
@@ -319,6 +371,8 @@ bool CNodalSolver::SolveAdmittances(bool tryPlanned) {
 #define CALV_LANE_KERNEL
 #endif
 
+static_assert(CNodalSolver::kLanes == ZpPassive::kAdmittanceBlock, "a part's block of admittances fills the lanes");
+
 namespace {
 constexpr int L = CNodalSolver::kLanes;
 // One value per lane, and a lane mask; element-wise IEEE arithmetic on either.
@@ -334,7 +388,8 @@ typedef double LanesAt __attribute__((vector_size(L * sizeof(double)), aligned(s
 // All-ones where v is finite: v - v is 0 for a finite v and NaN otherwise.
 #define FINITE(v) (((v) - (v)) == 0.0)
 
-// Assembly of every lane, in the order and with the operations of Assemble.
+// Assembly of every lane, in the order and with the operations of Assemble (for circuits that
+// MoveLanes does not take).
 CALV_LANE_KERNEL void AssembleLanes(const int* pattern, int patternSize, const CNodalSolver::LaneStamp* stamps,
                                     int stampCount, const double* yRe, const double* yIm, double* aRe, double* aIm,
                                     double* vRe, double* vIm, double* scale, int n, double leak, double relative) {
@@ -374,6 +429,39 @@ CALV_LANE_KERNEL void AssembleLanes(const int* pattern, int patternSize, const C
             LANES(vIm + st.rhs * L) += yi;
         }
     }
+    for (int i = 0; i < n; ++i) {
+        LANES(aRe + (i * n + i) * L) += leak + relative * LANES(scale + i * L);
+        LANES(aIm + (i * n + i) * L) += zero;
+    }
+}
+
+// AssembleLanes by the runs of PlanLaneMoves: the same sums, without the stamp-by-stamp
+// choices and the clearing of entries that are then stored.
+CALV_LANE_KERNEL void MoveLanes(const int* moves, const int* runs, int stampCount, const double* yRe,
+                                const double* yIm, double* size, double* aRe, double* aIm, double* vRe,
+                                double* vIm, double* scale, int n, double leak, double relative) {
+    const Lanes zero = {};
+    for (int s = 0; s < stampCount; ++s)
+        LANES(size + s * L) = ABS(LANES(yRe + s * L)) + ABS(LANES(yIm + s * L));
+#define RUN(k, body)                                                            \
+    for (const int* m = moves + runs[CNodalSolver::k]; m != moves + runs[CNodalSolver::k + 1]; m += 2) { \
+        const int d = m[0], s = m[1];                                           \
+        body;                                                                   \
+    }
+    RUN(kMatrixSet, LANES(aRe + d) = zero + LANES(yRe + s); LANES(aIm + d) = zero + LANES(yIm + s))
+    RUN(kMatrixAdd, LANES(aRe + d) += LANES(yRe + s); LANES(aIm + d) += LANES(yIm + s))
+    RUN(kMatrixSetNegated, LANES(aRe + d) = zero - LANES(yRe + s); LANES(aIm + d) = zero - LANES(yIm + s))
+    RUN(kMatrixSubtract, LANES(aRe + d) -= LANES(yRe + s); LANES(aIm + d) -= LANES(yIm + s))
+    RUN(kMatrixClear, LANES(aRe + d) = zero; LANES(aIm + d) = zero; (void)s)
+    RUN(kRhsSet, LANES(vRe + d) = zero + LANES(yRe + s); LANES(vIm + d) = zero + LANES(yIm + s))
+    RUN(kRhsAdd, LANES(vRe + d) += LANES(yRe + s); LANES(vIm + d) += LANES(yIm + s))
+    RUN(kRhsClear, LANES(vRe + d) = zero; LANES(vIm + d) = zero; (void)s)
+    RUN(kScaleSet, LANES(scale + d) = zero + LANES(size + s))
+    RUN(kScaleAdd, LANES(scale + d) += LANES(size + s))
+    RUN(kScaleClear, LANES(scale + d) = zero; (void)s)
+#undef RUN
+    LANES(vRe) = zero + 1.0;
+    LANES(vIm) = zero;
     for (int i = 0; i < n; ++i) {
         LANES(aRe + (i * n + i) * L) += leak + relative * LANES(scale + i * L);
         LANES(aIm + (i * n + i) * L) += zero;
@@ -450,16 +538,22 @@ int CNodalSolver::SolveLanes(const double* f, int count) {
     double fs[kLanes];
     for (int l = 0; l < kLanes; ++l) fs[l] = f[l < count ? l : 0];
     for (size_t s = 0; s < stamps; ++s)
-        m_stamps[s].part->GetAdmittances(fs, kLanes, &m_laneYRe[s * kLanes], &m_laneYIm[s * kLanes]);
+        m_stamps[s].part->GetAdmittances(fs, &m_laneYRe[s * kLanes], &m_laneYIm[s * kLanes]);
     int failed[kLanes] = {};
     const bool planned = n > 0 && !m_pattern.empty();
     if (!planned) {
         for (int l = 0; l < kLanes; ++l) failed[l] = 1;
     } else {
-        AssembleLanes(m_pattern.data(), static_cast<int>(m_pattern.size()), m_laneStamps.data(),
-                      static_cast<int>(stamps), m_laneYRe.data(), m_laneYIm.data(), m_laneARe.data(),
-                      m_laneAIm.data(), m_laneVRe.data(), m_laneVIm.data(), m_laneScale.data(), n, kGroundLeak,
-                      kRelativeLeak);
+        if (m_byMoves) {
+            MoveLanes(m_laneMoves.data(), m_laneMoveRuns, static_cast<int>(stamps), m_laneYRe.data(),
+                      m_laneYIm.data(), m_laneSize.data(), m_laneARe.data(), m_laneAIm.data(), m_laneVRe.data(),
+                      m_laneVIm.data(), m_laneScale.data(), n, kGroundLeak, kRelativeLeak);
+        } else {
+            AssembleLanes(m_pattern.data(), static_cast<int>(m_pattern.size()), m_laneStamps.data(),
+                          static_cast<int>(stamps), m_laneYRe.data(), m_laneYIm.data(), m_laneARe.data(),
+                          m_laneAIm.data(), m_laneVRe.data(), m_laneVIm.data(), m_laneScale.data(), n, kGroundLeak,
+                          kRelativeLeak);
+        }
         // The system's right-hand side follows the driven node's own slot.
         EliminateLanes(m_next.data(), m_nextStart.data(), n, m_laneARe.data(), m_laneAIm.data(),
                        m_laneVRe.data() + kLanes, m_laneVIm.data() + kLanes, failed);

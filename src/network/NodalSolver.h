@@ -51,6 +51,11 @@ public:
     struct LaneStamp {
         int diagA, diagB, offAB, offBA, rhs, scaleA, scaleB;
     };
+    // Runs of the lanes' assembly by moves (see PlanLaneMoves).
+    enum LaneMoveRun : int {
+        kMatrixSet, kMatrixAdd, kMatrixSetNegated, kMatrixSubtract, kMatrixClear,
+        kRhsSet, kRhsAdd, kRhsClear, kScaleSet, kScaleAdd, kScaleClear, kLaneMoveRuns
+    };
 
     // After Solve: the voltage of a node (ground and the driven node included), the
     // voltage across a part (node 1 minus node 2) and the current the source delivers.
@@ -73,6 +78,11 @@ private:
     void Assemble();
     // The elimination order's non-zero pattern, worked out once per circuit.
     void PlanElimination();
+    // Assemble's additions sorted into runs by kind, each run in stamp order: every entry then
+    // gets its terms in their order, the first one added to (or taken from) zero as a store.
+    // Only where no part has both pins on one node (such a part adds to and takes from the
+    // same diagonal entry); the lanes assemble stamp by stamp otherwise.
+    void PlanLaneMoves();
     // Elimination along the plan without row exchanges; false when a pivot is too small
     // for that (the general solver then takes the system).
     bool SolvePlanned();
@@ -107,4 +117,9 @@ private:
     std::vector<double> m_laneYRe, m_laneYIm, m_laneARe, m_laneAIm, m_laneVRe, m_laneVIm, m_laneScale;
     std::vector<int> m_pattern;  // matrix offsets of the planned pattern
     std::vector<LaneStamp> m_laneStamps;
+    bool m_byMoves = false;
+    // Pairs of entry and source (a stamp number, or a row for clears), in lane units.
+    std::vector<int> m_laneMoves;
+    int m_laneMoveRuns[kLaneMoveRuns + 1] = {};
+    std::vector<double> m_laneSize;  // per stamp, the size Assemble adds to the scales
 };

@@ -1,6 +1,5 @@
 #include "network/ZpDriver.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -108,22 +107,18 @@ CComplex ZpDriver::AdmittanceAt(int i, double f) const {
     return y;
 }
 
-void ZpDriver::GetAdmittances(const double* f, int count, double* re, double* im) const {
+void ZpDriver::GetAdmittances(const double* f, double* re, double* im) const {
     if (!m_impedance) {
-        FillAdmittances(*this, f, count, re, im);
+        FillAdmittances(*this, f, re, im);
         return;
     }
-    // The lookups of a few frequencies go first, so that their divisions overlap.
-    constexpr int kChunk = 8;
-    for (int l0 = 0; l0 < count; l0 += kChunk) {
-        const int n = std::min(kChunk, count - l0);
-        int index[kChunk];
-        for (int l = 0; l < n; ++l) index[l] = m_impedance->IndexOf(f[l0 + l]);
-        for (int l = 0; l < n; ++l) {
-            const CComplex y = AdmittanceAt(index[l], f[l0 + l]);
-            re[l0 + l] = y.Re();
-            im[l0 + l] = y.Im();
-        }
+    // The lookups go first, so that their divisions overlap.
+    int index[kAdmittanceBlock];
+    for (int l = 0; l < kAdmittanceBlock; ++l) index[l] = m_impedance->IndexOf(f[l]);
+    for (int l = 0; l < kAdmittanceBlock; ++l) {
+        const CComplex y = AdmittanceAt(index[l], f[l]);
+        re[l] = y.Re();
+        im[l] = y.Im();
     }
 }
 

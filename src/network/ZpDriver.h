@@ -25,7 +25,7 @@ public:
     char GetNetlistLetter() const override { return 'D'; }
     void GetImpedance(CComplex& out, double f) const override;
     CComplex GetAdmittance(double f) const override;
-    void GetAdmittances(const double* f, int count, double* re, double* im) const override;
+    void GetAdmittances(const double* f, double* re, double* im) const override;
     std::unique_ptr<ZpPassive> Duplicate() const override;
 
     // The acoustic response at f; left unchanged without a response dataset.

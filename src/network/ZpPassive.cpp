@@ -82,8 +82,8 @@ CComplex ZpPassive::GetAdmittance(double f) const {
     return y;
 }
 
-void ZpPassive::GetAdmittances(const double* f, int count, double* re, double* im) const {
-    for (int l = 0; l < count; ++l) {
+void ZpPassive::GetAdmittances(const double* f, double* re, double* im) const {
+    for (int l = 0; l < kAdmittanceBlock; ++l) {
         const CComplex y = GetAdmittance(f[l]);
         re[l] = y.Re();
         im[l] = y.Im();
@@ -218,9 +218,9 @@ CComplex ZpResistor::GetAdmittance(double f) const {
     return std::isfinite(g) ? CComplex(g, 0.0) : CComplex(kShortConductance, 0.0);
 }
 // The same at every frequency.
-void ZpResistor::GetAdmittances(const double* f, int count, double* re, double* im) const {
+void ZpResistor::GetAdmittances(const double* f, double* re, double* im) const {
     const CComplex y = ZpResistor::GetAdmittance(0.0);
-    for (int l = 0; l < count; ++l) {
+    for (int l = 0; l < kAdmittanceBlock; ++l) {
         re[l] = y.Re();
         im[l] = y.Im();
     }
@@ -237,8 +237,8 @@ CComplex ZpCapacitor::GetAdmittance(double f) const {
     double b = m_value * f * kTwoPi;
     return std::isfinite(b) ? CComplex(0.0, b) : CComplex(kShortConductance, 0.0);
 }
-void ZpCapacitor::GetAdmittances(const double* f, int count, double* re, double* im) const {
-    FillAdmittances(*this, f, count, re, im);
+void ZpCapacitor::GetAdmittances(const double* f, double* re, double* im) const {
+    FillAdmittances(*this, f, re, im);
 }
 void ZpCapacitor::GetRectOffsets(PartPoint& first, PartPoint& second) const {
     first = {0, -14};
@@ -254,8 +254,8 @@ CComplex ZpInductor::GetAdmittance(double f) const {
     const double b = -1.0 / x;
     return std::isfinite(b) ? CComplex(0.0, b) : CComplex(kShortConductance, 0.0);
 }
-void ZpInductor::GetAdmittances(const double* f, int count, double* re, double* im) const {
-    FillAdmittances(*this, f, count, re, im);
+void ZpInductor::GetAdmittances(const double* f, double* re, double* im) const {
+    FillAdmittances(*this, f, re, im);
 }
 void ZpInductor::GetRectOffsets(PartPoint& first, PartPoint& second) const {
     first = {0, -14};

@@ -61,9 +61,11 @@ public:
     // What the solver stamps: 1 / impedance, finite for every value and frequency (a part
     // without impedance is a very large conductance, one without a finite one an open).
     virtual CComplex GetAdmittance(double f) const;
-    // GetAdmittance at f[0] .. f[count - 1], real parts to re and imaginary parts to im: the
-    // solver asks once per part for a block of frequencies rather than once per frequency.
-    virtual void GetAdmittances(const double* f, int count, double* re, double* im) const;
+    // GetAdmittance at the kAdmittanceBlock frequencies f[0] .., real parts to re and
+    // imaginary parts to im: the solver asks once per part for a block of frequencies rather
+    // than once per frequency.
+    static constexpr int kAdmittanceBlock = 4;
+    virtual void GetAdmittances(const double* f, double* re, double* im) const;
     // A new part of the same kind with every field copied; null for unknown kinds.
     virtual std::unique_ptr<ZpPassive> Duplicate() const;
     virtual int GetSymbolLength() const { return 0; }
@@ -114,8 +116,8 @@ protected:
     // GetAdmittances through a kind's own GetAdmittance, called without dispatch so that it
     // is inlined into the loop.
     template <class Kind>
-    static void FillAdmittances(const Kind& part, const double* f, int count, double* re, double* im) {
-        for (int l = 0; l < count; ++l) {
+    static void FillAdmittances(const Kind& part, const double* f, double* re, double* im) {
+        for (int l = 0; l < kAdmittanceBlock; ++l) {
             const CComplex y = part.Kind::GetAdmittance(f[l]);
             re[l] = y.Re();
             im[l] = y.Im();
@@ -158,7 +160,7 @@ public:
     char GetNetlistLetter() const override { return 'R'; }
     void GetImpedance(CComplex& out, double f) const override;
     CComplex GetAdmittance(double f) const override;
-    void GetAdmittances(const double* f, int count, double* re, double* im) const override;
+    void GetAdmittances(const double* f, double* re, double* im) const override;
 
 protected:
     void GetRectOffsets(PartPoint& first, PartPoint& second) const override;
@@ -175,7 +177,7 @@ public:
     void GetImpedance(CComplex& out, double f) const override;
     // j w C, so that 0 F or 0 Hz is an open circuit rather than a division by zero.
     CComplex GetAdmittance(double f) const override;
-    void GetAdmittances(const double* f, int count, double* re, double* im) const override;
+    void GetAdmittances(const double* f, double* re, double* im) const override;
 
 protected:
     void GetRectOffsets(PartPoint& first, PartPoint& second) const override;
@@ -191,7 +193,7 @@ public:
     char GetNetlistLetter() const override { return 'L'; }
     void GetImpedance(CComplex& out, double f) const override;
     CComplex GetAdmittance(double f) const override;
-    void GetAdmittances(const double* f, int count, double* re, double* im) const override;
+    void GetAdmittances(const double* f, double* re, double* im) const override;
 
 protected:
     void GetRectOffsets(PartPoint& first, PartPoint& second) const override;

@@ -398,13 +398,15 @@ TEST_F(CalculateTest, BlockAdmittancesGiveTheBitsOfOneAtATime) {
         }
     std::vector<const ZpPassive*> all{linked};
     for (const auto& p : parts) all.push_back(p.get());
-    constexpr int kMax = 12;
+    constexpr int kBlock = ZpPassive::kAdmittanceBlock;
     for (const ZpPassive* p : all)
-        for (int count : {1, 3, 4, 9, kMax}) {
-            for (size_t k0 = 0; k0 + count <= std::size(freqs); ++k0) {
-                double re[kMax], im[kMax];
-                p->GetAdmittances(freqs + k0, count, re, im);
-                for (int l = 0; l < count; ++l) {
+        for (int pass = 0; pass < 2; ++pass) {
+            // Every window of the frequencies, twice over so that the drivers' kept values
+            // are both missed and hit.
+            for (size_t k0 = 0; k0 + kBlock <= std::size(freqs); ++k0) {
+                double re[kBlock], im[kBlock];
+                p->GetAdmittances(freqs + k0, re, im);
+                for (int l = 0; l < kBlock; ++l) {
                     const CComplex y = p->GetAdmittance(freqs[k0 + l]);
                     EXPECT_TRUE(SameBits(re[l], y.Re()) && SameBits(im[l], y.Im()))
                         << p->GetType() << " " << p->GetValue() << " at " << freqs[k0 + l];
