@@ -481,6 +481,34 @@ CALV_LANE_KERNEL void EliminateLanes(const int* next, const int* nextStart, int 
         const Lanes pr = LANES(rowRe + i * L), pi = LANES(rowIm + i * L);
         const Lanes m = pr * pr + pi * pi;
         bad |= ~((m > 0.0) & FINITE(m));
+        if (last - first <= 1) {
+            // At most one entry right of the pivot (the rule in ladders): the steps below
+            // for that one entry, without their loops.
+            const Lanes ir = pr / m, ii = -pi / m;
+            const Lanes re = LANES(vRe + i * L), im = LANES(vIm + i * L);
+            const Lanes vr = re * ir - im * ii, vi = re * ii + im * ir;
+            if (first != last) {
+                const size_t c = size_t(*first);
+                double* otherRe = aRe + c * n * L;
+                double* otherIm = aIm + c * n * L;
+                const Lanes fr = LANES(otherRe + i * L), fi = LANES(otherIm + i * L);
+                bad |= fr * fr + fi * fi > 100.0 * m;
+                const Lanes ur = LANES(rowRe + c * L), ui = LANES(rowIm + c * L);
+                const Lanes er = ur * ir - ui * ii, ei = ur * ii + ui * ir;
+                LANES(rowRe + c * L) = er;
+                LANES(rowIm + c * L) = ei;
+                LANES(vRe + i * L) = vr;
+                LANES(vIm + i * L) = vi;
+                LANES(otherRe + c * L) = LANES(otherRe + c * L) - (fr * er - fi * ei);
+                LANES(otherIm + c * L) = LANES(otherIm + c * L) - (fr * ei + fi * er);
+                LANES(vRe + c * L) = LANES(vRe + c * L) - (fr * vr - fi * vi);
+                LANES(vIm + c * L) = LANES(vIm + c * L) - (fr * vi + fi * vr);
+            } else {
+                LANES(vRe + i * L) = vr;
+                LANES(vIm + i * L) = vi;
+            }
+            continue;
+        }
         for (const int* r = first; r != last; ++r) {
             const Lanes er = LANES(aRe + (size_t(*r) * n + i) * L), ei = LANES(aIm + (size_t(*r) * n + i) * L);
             bad |= er * er + ei * ei > 100.0 * m;
@@ -516,7 +544,17 @@ CALV_LANE_KERNEL void EliminateLanes(const int* next, const int* nextStart, int 
         const double* rowRe = aRe + size_t(i) * n * L;
         const double* rowIm = aIm + size_t(i) * n * L;
         Lanes sr = LANES(vRe + i * L), si = LANES(vIm + i * L);
-        for (const int* c = next + nextStart[i]; c != next + nextStart[i + 1]; ++c) {
+        const int* first = next + nextStart[i];
+        const int* last = next + nextStart[i + 1];
+        if (last - first == 1) {
+            const size_t c = size_t(*first);
+            const Lanes er = LANES(rowRe + c * L), ei = LANES(rowIm + c * L);
+            const Lanes xr = LANES(vRe + c * L), xi = LANES(vIm + c * L);
+            sr -= er * xr - ei * xi;
+            si -= er * xi + ei * xr;
+            first = last;
+        }
+        for (const int* c = first; c != last; ++c) {
             const Lanes er = LANES(rowRe + *c * L), ei = LANES(rowIm + *c * L);
             const Lanes xr = LANES(vRe + *c * L), xi = LANES(vIm + *c * L);
             sr -= er * xr - ei * xi;

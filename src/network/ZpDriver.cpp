@@ -116,6 +116,12 @@ void ZpDriver::GetAdmittances(const double* f, double* re, double* im) const {
     int index[kAdmittanceBlock];
     for (int l = 0; l < kAdmittanceBlock; ++l) index[l] = m_impedance->IndexOf(f[l]);
     for (int l = 0; l < kAdmittanceBlock; ++l) {
+        // A lane on the point of the one before finds the value that one kept.
+        if (l > 0 && index[l] == index[l - 1]) {
+            re[l] = re[l - 1];
+            im[l] = im[l - 1];
+            continue;
+        }
         const CComplex y = AdmittanceAt(index[l], f[l]);
         re[l] = y.Re();
         im[l] = y.Im();
