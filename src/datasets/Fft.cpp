@@ -28,6 +28,7 @@ typedef double QuadAt __attribute__((vector_size(4 * sizeof(double)), aligned(si
 // Macros rather than functions: a function taking or giving these vectors would change the
 // calling convention between the two builds of each kernel.
 #define QUAD(p) (*(QuadAt*)(p))
+#define SPLAT(v) (Quad{v, v, v, v})
 #define TRANSPOSE4(a, b, c, d)                               \
     do {                                                     \
         const Quad t0 = __builtin_shufflevector(a, b, 0, 4, 2, 6); \
@@ -40,52 +41,35 @@ typedef double QuadAt __attribute__((vector_size(4 * sizeof(double)), aligned(si
         d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);     \
     } while (0)
 
-// Stages of half-span 1 and 2 together: their twiddles are 1 and -j. Four groups of four
-// at a time, turned so that each vector holds the same place of the four groups; every
-// element sees the operations of the plain loop below, which takes the rest.
-CALV_FFT_KERNEL void FirstStages(double* re, double* im, int n) {
-    int b = 0;
-    for (; b + 16 <= n; b += 16) {
-        Quad r0 = QUAD(re + b), r1 = QUAD(re + b + 4), r2 = QUAD(re + b + 8), r3 = QUAD(re + b + 12);
-        Quad i0 = QUAD(im + b), i1 = QUAD(im + b + 4), i2 = QUAD(im + b + 8), i3 = QUAD(im + b + 12);
-        TRANSPOSE4(r0, r1, r2, r3);
-        TRANSPOSE4(i0, i1, i2, i3);
-        const Quad a0 = r0 + r1, a1 = r0 - r1, a2 = r2 + r3, a3 = r2 - r3;
-        const Quad c0 = i0 + i1, c1 = i0 - i1, c2 = i2 + i3, c3 = i2 - i3;
-        Quad o0 = a0 + a2, o1 = a1 + c3, o2 = a0 - a2, o3 = a1 - c3;
-        Quad p0 = c0 + c2, p1 = c1 - a3, p2 = c0 - c2, p3 = c1 + a3;
-        TRANSPOSE4(o0, o1, o2, o3);
-        TRANSPOSE4(p0, p1, p2, p3);
-        QUAD(re + b) = o0;
-        QUAD(re + b + 4) = o1;
-        QUAD(re + b + 8) = o2;
-        QUAD(re + b + 12) = o3;
-        QUAD(im + b) = p0;
-        QUAD(im + b + 4) = p1;
-        QUAD(im + b + 8) = p2;
-        QUAD(im + b + 12) = p3;
-    }
-    for (; b < n; b += 4) {
-        double r0 = re[b], r1 = re[b + 1], r2 = re[b + 2], r3 = re[b + 3];
-        double i0 = im[b], i1 = im[b + 1], i2 = im[b + 2], i3 = im[b + 3];
-        double a0 = r0 + r1, a1 = r0 - r1, a2 = r2 + r3, a3 = r2 - r3;
-        double c0 = i0 + i1, c1 = i0 - i1, c2 = i2 + i3, c3 = i2 - i3;
-        re[b] = a0 + a2;
-        im[b] = c0 + c2;
-        re[b + 2] = a0 - a2;
-        im[b + 2] = c0 - c2;
-        // (a3 + j c3) times -j is c3 - j a3.
-        re[b + 1] = a1 + c3;
-        im[b + 1] = c1 - a3;
-        re[b + 3] = a1 - c3;
-        im[b + 3] = c1 + a3;
-    }
+// Stages of half-span 1 and 2 together on one group of four, whose twiddles are 1 and -j;
+// on doubles, or on vectors holding the same place of four groups. Arguments are taken by
+// reference so that the vector form stays inside the kernel that inlines it.
+template <class V>
+__attribute__((always_inline)) inline void FirstTwoStages(V& r0, V& r1, V& r2, V& r3, V& i0, V& i1, V& i2, V& i3) {
+    const V a0 = r0 + r1, a1 = r0 - r1, a2 = r2 + r3, a3 = r2 - r3;
+    const V c0 = i0 + i1, c1 = i0 - i1, c2 = i2 + i3, c3 = i2 - i3;
+    r0 = a0 + a2;
+    i0 = c0 + c2;
+    r2 = a0 - a2;
+    i2 = c0 - c2;
+    // (a3 + j c3) times -j is c3 - j a3.
+    r1 = a1 + c3;
+    i1 = c1 - a3;
+    r3 = a1 - c3;
+    i3 = c1 + a3;
 }
 
-// One forward radix-2 butterfly: (p, q) becomes (p + w q, p - w q) with w = c - j s.
-__attribute__((always_inline)) inline void Butterfly(double& pr, double& pi, double& qr, double& qi, double c, double s) {
-    const double tr = c * qr + s * qi;
-    const double ti = c * qi - s * qr;
+// For the sizes below 256; from 256 on, the reordering runs these stages.
+void FirstStages(double* re, double* im, int n) {
+    for (int b = 0; b < n; b += 4) FirstTwoStages(re[b], re[b + 1], re[b + 2], re[b + 3], im[b], im[b + 1], im[b + 2], im[b + 3]);
+}
+
+// One forward radix-2 butterfly: (p, q) becomes (p + w q, p - w q) with w = c - j s; on
+// doubles or on vectors of four.
+template <class V>
+__attribute__((always_inline)) inline void Butterfly(V& pr, V& pi, V& qr, V& qi, const V& c, const V& s) {
+    const V tr = c * qr + s * qi;
+    const V ti = c * qi - s * qr;
     qr = pr - tr;
     pr = pr + tr;
     qi = pi - ti;
@@ -139,8 +123,7 @@ CALV_FFT_KERNEL void StagePair(double* re, double* im, int n, int h, const doubl
     }
 }
 
-// The same with the span of 16 known to the compiler, which runs it faster (at a span of 4 the
-// generic loop is the faster one).
+// The same with the span of 16 known to the compiler, which runs it faster.
 template <int H>
 __attribute__((always_inline)) inline void StagePairFixed(double* re, double* im, int n, const double* c1t,
                                                           const double* s1t, const double* c2t, const double* s2t) {
@@ -153,8 +136,92 @@ __attribute__((always_inline)) inline void StagePairFixed(double* re, double* im
 CALV_FFT_KERNEL void StagePair16(double* re, double* im, int n, const double* cs, const double* sn) {
     StagePairFixed<16>(re, im, n, cs + 16, sn + 16, cs + 32, sn + 32);
 }
-CALV_FFT_KERNEL void StagePair4(double* re, double* im, int n, const double* cs, const double* sn) {
-    StagePairFixed<4>(re, im, n, cs + 4, sn + 4, cs + 8, sn + 8);
+
+// The bit-reversal reordering in tiles, with the first four stages: index (a, b, c), with a
+// and c of T bits each, goes to (rev c, rev b, rev a), so the points of middle part b fill
+// exactly those of middle part rev b. Moving whole tiles through a small buffer reads and
+// writes runs of 2^T neighbours instead of jumping across the arrays, which the caches punish
+// at power-of-two strides. A run of the destination is the tile's column rev a, its rows in
+// the order rev c, and holds 2^T / 16 groups for the stages; four neighbouring columns go side
+// by side in vectors, every point seeing the operations of FirstStages and the stages of
+// half-span 4 and 8. The imaginary parts are negated first if asked.
+template <int T>
+__attribute__((always_inline)) inline void LoadTile(double* tr, double* ti, const double* re, const double* im, size_t at,
+                                                     int rowShift) {
+    constexpr size_t side = size_t{1} << T;
+    for (size_t a = 0; a < side; ++a)
+        for (size_t c = 0; c < side; c += 4) {
+            QUAD(tr + side * a + c) = QUAD(re + (a << rowShift) + at + c);
+            QUAD(ti + side * a + c) = QUAD(im + (a << rowShift) + at + c);
+        }
+}
+
+template <int T>
+__attribute__((always_inline)) inline void StoreTileStages(double* re, double* im, const double* tr, const double* ti,
+                                                            size_t at, int rowShift, bool negate, const double* cs,
+                                                            const double* sn) {
+    constexpr size_t side = size_t{1} << T;
+    static constexpr int kRev4[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+    // rev_T(16 h + j) for place j of group h.
+    auto rowOf = [](int h, int j) { return T == 4 ? kRev4[j] : 2 * kRev4[j] + h; };
+    auto reversed = [](int c) { return T == 4 ? kRev4[c] : 2 * kRev4[c & 15] + (c >> 4); };
+    for (int c = 0; c < static_cast<int>(side); c += 4) {
+        for (int h = 0; h < static_cast<int>(side) / 16; ++h) {
+            Quad x[16], y[16];
+            for (int j = 0; j < 16; ++j) {
+                x[j] = QUAD(tr + side * rowOf(h, j) + c);
+                y[j] = negate ? -QUAD(ti + side * rowOf(h, j) + c) : QUAD(ti + side * rowOf(h, j) + c);
+            }
+            for (int b = 0; b < 16; b += 4)
+                FirstTwoStages(x[b], x[b + 1], x[b + 2], x[b + 3], y[b], y[b + 1], y[b + 2], y[b + 3]);
+            for (int k = 0; k < 4; ++k) {
+                const Quad c4 = SPLAT(cs[4 + k]), s4 = SPLAT(sn[4 + k]);
+                const Quad c8 = SPLAT(cs[8 + k]), s8 = SPLAT(sn[8 + k]);
+                const Quad c12 = SPLAT(cs[12 + k]), s12 = SPLAT(sn[12 + k]);
+                Butterfly(x[k], y[k], x[4 + k], y[4 + k], c4, s4);
+                Butterfly(x[8 + k], y[8 + k], x[12 + k], y[12 + k], c4, s4);
+                Butterfly(x[k], y[k], x[8 + k], y[8 + k], c8, s8);
+                Butterfly(x[4 + k], y[4 + k], x[12 + k], y[12 + k], c12, s12);
+            }
+            for (int b = 0; b < 16; b += 4) {
+                TRANSPOSE4(x[b], x[b + 1], x[b + 2], x[b + 3]);
+                TRANSPOSE4(y[b], y[b + 1], y[b + 2], y[b + 3]);
+                for (int l = 0; l < 4; ++l) {
+                    const size_t row = (static_cast<size_t>(reversed(c + l)) << rowShift) + at + 16 * h;
+                    QUAD(re + row + b) = x[b + l];
+                    QUAD(im + row + b) = y[b + l];
+                }
+            }
+        }
+    }
+}
+
+// For 2^(2 T) points and more; revM reverses the bits - 2 T middle bits.
+template <int T>
+__attribute__((always_inline)) inline void ReorderTiles(double* re, double* im, int bits, const uint32_t* revM,
+                                                         bool negate, const double* cs, const double* sn) {
+    constexpr size_t area = size_t{1} << (2 * T);
+    const int rowShift = bits - T;
+    alignas(32) double tiles[4][area];
+    const size_t middles = size_t{1} << (bits - 2 * T);
+    for (size_t b = 0; b < middles; ++b) {
+        const size_t rb = revM[b];
+        if (rb < b) continue;
+        LoadTile<T>(tiles[0], tiles[1], re, im, b << T, rowShift);
+        if (rb == b) {
+            StoreTileStages<T>(re, im, tiles[0], tiles[1], b << T, rowShift, negate, cs, sn);
+            continue;
+        }
+        LoadTile<T>(tiles[2], tiles[3], re, im, rb << T, rowShift);
+        StoreTileStages<T>(re, im, tiles[0], tiles[1], rb << T, rowShift, negate, cs, sn);
+        StoreTileStages<T>(re, im, tiles[2], tiles[3], b << T, rowShift, negate, cs, sn);
+    }
+}
+
+CALV_FFT_KERNEL void ReorderFirstStages(double* re, double* im, int bits, const uint32_t* revM, bool negate,
+                                        const double* cs, const double* sn) {
+    if (bits >= FftTwiddleCache::kWideTileBits) ReorderTiles<5>(re, im, bits, revM, negate, cs, sn);
+    else ReorderTiles<4>(re, im, bits, revM, negate, cs, sn);
 }
 
 CALV_FFT_KERNEL void Negate(double* v, int n) {
@@ -165,44 +232,6 @@ CALV_FFT_KERNEL void ConjugateScaled(double* re, double* im, int n, double scale
     for (int i = 0; i < n; ++i) {
         re[i] *= scale;
         im[i] = -im[i] * scale;
-    }
-}
-
-// The bit-reversal reordering in tiles: index (a, b, c), with a and c of t bits each, goes to
-// (rev c, rev b, rev a), so the elements of middle part b fill exactly those of middle part
-// rev b. Moving whole tiles through a small buffer reads and writes runs of 2^t neighbours
-// instead of jumping across the arrays, which the caches punish at power-of-two strides.
-void ReorderArray(double* x, int bits, const uint16_t* revT, const std::vector<uint32_t>& revM, int t) {
-    const int m = bits - 2 * t;
-    const uint32_t side = 1u << t;
-    const int highShift = m + t;
-    double tileA[32 * 32], tileB[32 * 32];
-    auto load = [&](double* tile, uint32_t b) {
-        for (uint32_t a = 0; a < side; ++a) {
-            const double* src = x + ((a << highShift) | (b << t));
-            for (uint32_t c = 0; c < side; ++c) tile[a * side + c] = src[c];
-        }
-    };
-    // Destination (a', b', c') takes the tile's element (rev c', rev a').
-    auto store = [&](const double* tile, uint32_t b) {
-        for (uint32_t a = 0; a < side; ++a) {
-            double* dst = x + ((a << highShift) | (b << t));
-            const uint32_t column = revT[a];
-            for (uint32_t c = 0; c < side; ++c) dst[c] = tile[revT[c] * side + column];
-        }
-    };
-    const uint32_t middles = 1u << m;
-    for (uint32_t b = 0; b < middles; ++b) {
-        const uint32_t rb = revM[b];
-        if (rb < b) continue;
-        load(tileA, b);
-        if (rb == b) {
-            store(tileA, b);
-            continue;
-        }
-        load(tileB, rb);
-        store(tileA, rb);
-        store(tileB, b);
     }
 }
 
@@ -218,7 +247,6 @@ void RunStages(double* re, double* im, int n, int from, const double* cs, const 
     }
     for (; 2 * h < n; h *= 4) {
         if (h == 16) StagePair16(re, im, n, cs, sn);
-        else if (h == 4) StagePair4(re, im, n, cs, sn);
         else StagePair(re, im, n, h, cs + h, sn + h, cs + 2 * h, sn + 2 * h);
     }
     if (h < n) Stage(re, im, n, h, cs + h, sn + h);
@@ -262,26 +290,26 @@ int Fft(double* re, double* im, int n, int direction) {
     cache.Prepare(n);
     int bits = 0;
     while ((1 << bits) < n) ++bits;
+    const bool inverse = direction <= 0;
+    const double* cs = cache.StageCosine();
+    const double* sn = cache.StageSine();
+    // The inverse is the forward transform of the conjugate, conjugated; negation is exact, so
+    // this gives the same bits as running the butterflies with the opposite sign. From 256
+    // points on, the reordering does the first four stages as it goes, and the negation.
+    int from = 16;
     if (bits >= FftTwiddleCache::kTiledReorderBits) {
-        const int t = 5;
-        const std::vector<uint32_t>& revM = cache.MiddleReversal();
-        ReorderArray(re, bits, cache.TileReversal(), revM, t);
-        ReorderArray(im, bits, cache.TileReversal(), revM, t);
-    } else if (n >= 2) {
+        ReorderFirstStages(re, im, bits, cache.MiddleReversal().data(), inverse, cs, sn);
+    } else {
         const std::vector<uint32_t>& swaps = cache.SwapPairs();
         for (size_t k = 0; k < swaps.size(); k += 2) {
             const uint32_t i = swaps[k], j = swaps[k + 1];
             std::swap(re[i], re[j]);
             std::swap(im[i], im[j]);
         }
+        if (inverse) Negate(im, n);
+        from = 1;
     }
     SetProgress(10);
-    const bool inverse = direction <= 0;
-    // The inverse is the forward transform of the conjugate, conjugated; negation is exact, so
-    // this gives the same bits as running the butterflies with the opposite sign.
-    if (inverse) Negate(im, n);
-    const double* cs = cache.StageCosine();
-    const double* sn = cache.StageSine();
     // A stage's twiddles depend only on the position inside its span, so the stages shorter
     // than a block run block by block while the block sits in the first-level cache; the
     // longer ones then walk the whole arrays.
@@ -289,7 +317,7 @@ int Fft(double* re, double* im, int n, int direction) {
     const std::vector<int>& progress = cache.StageProgress();
     int k = 0;
     for (int h = 1; h < block; h *= 2) SetProgress(progress[static_cast<size_t>(k++)]);
-    for (int b = 0; b < n; b += block) RunStages(re + b, im + b, block, 1, cs, sn);
+    for (int b = 0; b < n; b += block) RunStages(re + b, im + b, block, from, cs, sn);
     for (int h = block; h < n; h *= 2) SetProgress(progress[static_cast<size_t>(k++)]);
     RunStages(re, im, n, block, cs, sn);
     if (inverse) ConjugateScaled(re, im, n, 1.0 / n);

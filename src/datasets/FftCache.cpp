@@ -53,11 +53,10 @@ void FftTwiddleCache::Prepare(int n) {
     // 10 at the first stage, rising towards 100 at the last.
     for (int k = 0; k < bits; ++k)
         m_progress.push_back(10 + SaturatingCast<int>(90.0 * std::log(double(int64_t{1} << k)) / std::log(double(n))));
-    for (uint32_t i = 0; i < 32; ++i) m_tileReversal[i] = static_cast<uint16_t>(ReverseBits(i, 5));
     if (bits >= kTiledReorderBits) {
-        const uint32_t middles = uint32_t{1} << (bits - 10);
-        m_middle.resize(middles);
-        for (uint32_t b = 0; b < middles; ++b) m_middle[b] = ReverseBits(b, bits - 10);
+        const int middleBits = bits - (bits >= kWideTileBits ? 10 : 8);
+        m_middle.resize(size_t{1} << middleBits);
+        for (uint32_t b = 0; b < m_middle.size(); ++b) m_middle[b] = ReverseBits(b, middleBits);
     } else {
         for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
             const uint32_t j = ReverseBits(i, bits);

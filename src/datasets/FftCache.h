@@ -7,7 +7,9 @@
 
 class FftTwiddleCache {
 public:
-    static constexpr int kTiledReorderBits = 13;
+    static constexpr int kTiledReorderBits = 8;
+    // From this size on the tiles are of 5 + 5 outer bits, below of 4 + 4.
+    static constexpr int kWideTileBits = 13;
 
     static FftTwiddleCache& Instance();
 
@@ -28,13 +30,10 @@ public:
     const double* StageCosine() const { return m_stageCos; }
     // The progress shown as the stage of half-span 2^k starts, k = 0 .. log2 N - 1.
     const std::vector<int>& StageProgress() const { return m_progress; }
-    // The reversal of 5 bits, for the tiled reordering.
-    const uint16_t* TileReversal() const { return m_tileReversal; }
     // Bit-reversal permutation as (i, j) pairs with i < j, for the reordering of small sizes.
     const std::vector<uint32_t>& SwapPairs() const { return m_swaps; }
-    // For sizes of 2^kTiledReorderBits and more, which reorder in tiles of 5 + 5 outer bits
-    // (below, the swaps are cheaper than moving whole tiles): the reversal of
-    // the middle bits.
+    // For sizes of 2^kTiledReorderBits and more, which reorder in tiles (below, the swaps are
+    // cheaper than moving whole tiles): the reversal of the middle bits.
     const std::vector<uint32_t>& MiddleReversal() const { return m_middle; }
     // How often the tables were (re)built; lets callers see the cache at work.
     uint64_t BuildCount() const { return m_builds; }
@@ -50,7 +49,6 @@ private:
     double* m_stageSin = nullptr;
     double* m_stageCos = nullptr;
     std::vector<int> m_progress;
-    uint16_t m_tileReversal[32] = {};
     std::vector<uint32_t> m_swaps;
     std::vector<uint32_t> m_middle;
 };

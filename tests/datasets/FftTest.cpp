@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -52,6 +53,60 @@ std::unique_ptr<CDataSet> TimeData(int n, double rate, F f) {
     d->SetPointCounts(n, 0);
     for (int i = 0; i < n; ++i) d->SetRawAmplitude(i, CDataSet::ToRaw(f(i)));
     return d;
+}
+
+// The transform as plain stage-by-stage radix-2 loops: reordering by swaps, the first two
+// stages with their twiddles 1 and -j written out, then one butterfly per pair and stage with
+// table twiddles. Fft must give exactly these bits, however it orders the work.
+void ReferenceFft(std::vector<double>& re, std::vector<double>& im, int direction) {
+    const int n = static_cast<int>(re.size());
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    BitReverseSwap(re.data(), im.data(), bits);
+    const bool inverse = direction <= 0;
+    if (inverse)
+        for (double& v : im) v = -v;
+    const double twoPi = 6.283185307179586;
+    auto butterflies = [&](int h) {
+        for (int b = 0; b < n; b += 2 * h) {
+            for (int i = 0; i < h; ++i) {
+                const int t = i * (n / (2 * h));
+                const double c = t ? std::cos(static_cast<double>(t) * twoPi / n) : 1.0;
+                const double s = t ? std::sin(static_cast<double>(t) * twoPi / n) : 0.0;
+                double &pr = re[b + i], &pi = im[b + i], &qr = re[b + i + h], &qi = im[b + i + h];
+                const double tr = c * qr + s * qi;
+                const double ti = c * qi - s * qr;
+                qr = pr - tr;
+                pr = pr + tr;
+                qi = pi - ti;
+                pi = pi + ti;
+            }
+        }
+    };
+    int h = 1;
+    if (n >= 4) {
+        for (int b = 0; b < n; b += 4) {
+            const double a0 = re[b] + re[b + 1], a1 = re[b] - re[b + 1], a2 = re[b + 2] + re[b + 3], a3 = re[b + 2] - re[b + 3];
+            const double c0 = im[b] + im[b + 1], c1 = im[b] - im[b + 1], c2 = im[b + 2] + im[b + 3], c3 = im[b + 2] - im[b + 3];
+            re[b] = a0 + a2;
+            im[b] = c0 + c2;
+            re[b + 2] = a0 - a2;
+            im[b + 2] = c0 - c2;
+            re[b + 1] = a1 + c3;
+            im[b + 1] = c1 - a3;
+            re[b + 3] = a1 - c3;
+            im[b + 3] = c1 + a3;
+        }
+        h = 4;
+    }
+    for (; h < n; h *= 2) butterflies(h);
+    if (inverse) {
+        const double scale = 1.0 / n;
+        for (int i = 0; i < n; ++i) {
+            re[i] *= scale;
+            im[i] = -im[i] * scale;
+        }
+    }
 }
 
 }  // namespace
@@ -119,6 +174,37 @@ TEST(Fft, KeepsEnergyAtLargeSizes) {
     double freqEnergy = 0;
     for (int k = 0; k < n; ++k) freqEnergy += re[k] * re[k] + im[k] * im[k];
     EXPECT_NEAR(freqEnergy / n, timeEnergy, 1e-9 * timeEnergy);
+}
+
+TEST(Fft, GivesTheReferenceBitsAtEverySizeBothWays) {
+    // Random data at every size, and at a few sizes values that round differently when the
+    // order of operations changes: signed zeros, subnormals and huge magnitudes.
+    auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    for (int bits = 0; bits <= 20; ++bits) {
+        const int n = 1 << bits;
+        for (int kind = 0; kind < 2; ++kind) {
+            if (kind == 1 && bits % 4 != 1) continue;
+            std::vector<double> re, im;
+            RandomArrays(n, 11u + bits, re, im);
+            if (kind == 1) {
+                const double odd[] = {0.0, -0.0, 4.9e-324, -2.2e-308, 1e150, -3e149, 1.0, -1.0};
+                for (int i = 0; i < n; ++i) {
+                    re[i] = odd[(i * 5) % 8] * (i % 3 ? 1 : re[i]);
+                    im[i] = odd[(i * 3 + 1) % 8];
+                }
+            }
+            for (int direction : {1, 0}) {
+                SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind << " direction " << direction);
+                std::vector<double> r = re, i = im, rr = re, ri = im;
+                ASSERT_EQ(Fft(r.data(), i.data(), n, direction), 0);
+                ReferenceFft(rr, ri, direction);
+                EXPECT_TRUE(same(r, rr));
+                EXPECT_TRUE(same(i, ri));
+            }
+        }
+    }
 }
 
 TEST(Fft, RefusesSizesThatAreNotPowersOfTwoInRange) {
