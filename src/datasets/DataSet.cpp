@@ -6,6 +6,7 @@
 
 #include "core/GenericOps.h"
 #include "datasets/DatasetSheetData.h"
+#include "datasets/PointBlocks.h"
 #include "platform/Clock.h"
 #include "platform/NumericCast.h"
 #include "resources/Strings.h"
@@ -13,7 +14,8 @@
 CALV_IMPLEMENT_CLASS(CDataSet, CGraphed, CDataSet::kSchema, false, 120)
 
 namespace {
-constexpr double kDegToRad = 0.017453292519943295;
+// Points converted at a time by the vector loops.
+constexpr int kPointBlock = 256;
 constexpr int kDomainNone = static_cast<int>(DatasetDomain::None);
 }  // namespace
 
@@ -211,7 +213,7 @@ void CDataSet::GetComplexAt(double x, float& re, float& im) const {
         rawPhase = GetRawPhase(i);
     }
     double a = ToLinear(rawAmp * 0.001);
-    double theta = rawPhase * 0.001 * kDegToRad;
+    double theta = rawPhase * 0.001 * kRadiansPerDegree;
     re = static_cast<float>(a * std::cos(theta));
     im = static_cast<float>(a * std::sin(theta));
 }
@@ -230,7 +232,40 @@ void CDataSet::SetPoint(int i, double amplitude, double phase) {
 void CDataSet::SetComplex(int i, double re, double im) {
     double m = std::hypot(re, im);
     m_amplitudes[i] = ToRaw(FromLinear(m));
-    if (i < GetPhaseCount()) m_phases[i] = ToRaw(std::atan2(im, re) / kDegToRad);
+    if (i < GetPhaseCount()) m_phases[i] = ToRaw(std::atan2(im, re) / kRadiansPerDegree);
+}
+
+void CDataSet::GetComplexPoints(int first, int count, float* re, float* im) const {
+    const int n = GetCount();
+    if (GetPhaseCount() != n) {
+        for (int k = 0; k < count; ++k) GetComplexAt(GetX(first + k), re[k], im[k]);
+        return;
+    }
+    int64_t slow[kPointBlock];
+    for (int b = 0; b < count; b += kPointBlock) {
+        const int m = std::min(kPointBlock, count - b);
+        ComplexOfStoredPoints(m_amplitudes.data(), m_phases.data(), first + b, m, n, m_xStart, m_xStep, m_mode, re + b,
+                              im + b, slow);
+        for (int k = 0; k < m; ++k) {
+            if (slow[k]) GetComplexAt(GetX(first + b + k), re[b + k], im[b + k]);
+        }
+    }
+}
+
+void CDataSet::SetComplexPoints(int first, int count, const double* re, const double* im) {
+    if (GetPhaseCount() < first + count) {
+        for (int k = 0; k < count; ++k) SetComplex(first + k, re[k], im[k]);
+        return;
+    }
+    int64_t slow[kPointBlock];
+    for (int b = 0; b < count; b += kPointBlock) {
+        const int m = std::min(kPointBlock, count - b);
+        StoredOfComplexPoints(re + b, im + b, m, m_mode, m_amplitudes.data() + first + b, m_phases.data() + first + b,
+                              slow);
+        for (int k = 0; k < m; ++k) {
+            if (slow[k]) SetComplex(first + b + k, re[b + k], im[b + k]);
+        }
+    }
 }
 
 double CDataSet::ConvertAmplitude(double value, int targetMode) const {

@@ -114,6 +114,10 @@ public:
     double FromLinear(double linear) const;
     void SetPoint(int i, double amplitude, double phase);
     void SetComplex(int i, double re, double im);
+    // GetComplexAt(GetX(i)) for points first .. first + count - 1, and SetComplex(i, ...) of
+    // them, as fast vectorised loops that give and store the very same values.
+    void GetComplexPoints(int first, int count, float* re, float* im) const;
+    void SetComplexPoints(int first, int count, const double* re, const double* im);
     double ConvertAmplitude(double value, int targetMode) const;
 
     // Statistics in units. Kind 0 x, 1 amplitude, other phase.

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "datasets/DataSet.h"
 #include "datasets/DatasetProgress.h"
 #include "datasets/DatasetDialogs.h"
 #include "datasets/DatasetStrings.h"
+#include "datasets/PointBlocks.h"
 #include "platform/NumericCast.h"
 
 namespace {
@@ -53,6 +56,9 @@ public:
             if (negative) return -HUGE_VAL;
         }
         return static_cast<double>((m_sum[last + 1] - m_sum[first]) / (last - first + 1));
+    }
+    void Means(const int* from, const int* to, int count, double* means) const {
+        for (int k = 0; k < count; ++k) means[k] = Mean(from[k], to[k]);
     }
 
 private:
@@ -265,7 +271,180 @@ double SmoothingFraction(int rangeIndex, double customFraction) {
     return customFraction > 0 ? customFraction : 1.0;
 }
 
+namespace {
+// Sums of a series over windows whose ends only move forward: the totals at the two ends are
+// the very prefix sums CRunningSums keeps (the same additions in the same order), taken as
+// the ends reach them, so nothing is stored. For finite values.
+template <class Value>
+class CSlidingSums {
+public:
+    explicit CSlidingSums(const Value* values) : m_values(values) {}
+    // The mean of values first .. last; neither end may lie before the last call's.
+    double Mean(int first, int last) {
+        double mean;
+        Means(&first, &last, 1, &mean);
+        return mean;
+    }
+    // Mean(from[k], to[k]) for k < count, into means; the state stays in registers meanwhile.
+    void Means(const int* from, const int* to, int count, double* means) {
+        const Value* values = m_values;
+        int head = m_head, tail = m_tail;
+        long double headSum = m_headSum, tailSum = m_tailSum;
+        for (int k = 0; k < count; ++k) {
+            while (head <= to[k]) headSum += values[head++];
+            while (tail < from[k]) tailSum += values[tail++];
+            means[k] = static_cast<double>((headSum - tailSum) / (to[k] - from[k] + 1));
+        }
+        m_head = head;
+        m_tail = tail;
+        m_headSum = headSum;
+        m_tailSum = tailSum;
+    }
+
+private:
+    const Value* m_values;
+    int m_head = 0, m_tail = 0;
+    long double m_headSum = 0.0L, m_tailSum = 0.0L;
+};
+
+// The window a .. b of point j, as indices of points, for windows of ratio c (f / c .. f c,
+// bent at the ends of the data); false where the point keeps its value.
+bool WindowOf(const CDataSet& ds, double c, int j, int& a, int& b) {
+    const int n = ds.GetCount();
+    const double start = ds.GetXStart(), last = ds.GetX(n - 1);
+    const double f = ds.GetX(j);
+    if (!(f > 0)) return false;
+    double lo = f / c, hi = f * c;
+    if (start > lo) {
+        lo = start;
+        hi = f * f / start;
+    }
+    if (last < hi) {
+        hi = last;
+        lo = f * f / last;
+    }
+    a = std::clamp(ds.IndexOf(lo), 0, n - 1);
+    b = std::clamp(ds.IndexOf(hi), 0, n - 1);
+    return b >= a;
+}
+
+template <class Value>
+bool AllFinite(const Value* values, int n) {
+    bool finite = true;
+    for (int i = 0; i < n; ++i) finite &= std::isfinite(values[i]);
+    return finite;
+}
+
+// The window from[j] .. to[j] of every point j, or -1 in both where the point keeps its value.
+// True when both ends only move forward from point to point.
+bool FindWindows(const CDataSet& ds, double c, int* from, int* to) {
+    const int n = ds.GetCount();
+    const double step = ds.GetXStep();
+    if (step > 0 && std::isfinite(step)) {
+        SmoothingWindowsOfPoints(0, n, n, ds.GetXStart(), step, c, from, to);
+    } else {
+        for (int j = 0; j < n; ++j) {
+            if (!WindowOf(ds, c, j, from[j], to[j])) from[j] = to[j] = -1;
+        }
+    }
+    int previousA = 0, previousB = 0;
+    for (int j = 0; j < n; ++j) {
+        if (from[j] < 0) continue;
+        if (from[j] < previousA || to[j] < previousB) return false;
+        previousA = from[j];
+        previousB = to[j];
+    }
+    return true;
+}
+
+// Every point's window mean, stored by SetComplex (complex means) or SetPoint.
+template <class SumsA, class SumsB>
+void StoreWindowMeans(CDataSet& ds, int averaging, bool complex, const int* from, const int* to, SumsA& sumA,
+                      SumsB& sumB, const PhaseUnwrapSums* unwrapped) {
+    const int n = ds.GetCount();
+    if (complex) {
+        // Runs of successive points at a time; nothing here reads the points, so storing them
+        // later changes nothing.
+        constexpr int kRun = 1024;
+        double re[kRun], im[kRun];
+        for (int j = 0; j < n;) {
+            int length = 0;
+            while (j + length < n && length < kRun && from[j + length] >= 0) ++length;
+            for (int k = 0; k < std::max(length, 1); ++k) ReportEvery100(j + k, n);
+            if (length == 0) {
+                ++j;
+                continue;
+            }
+            sumA.Means(from + j, to + j, length, re);
+            sumB.Means(from + j, to + j, length, im);
+            ds.SetComplexPoints(j, length, re, im);
+            j += length;
+        }
+        return;
+    }
+    for (int j = 0; j < n; ++j) {
+        ReportEvery100(j, n);
+        const int a = from[j], b = to[j];
+        if (a < 0) continue;
+        const double meanA = sumA.Mean(a, b);
+        const double meanB = unwrapped && unwrapped->WrapsIn(a, b) ? unwrapped->WrappedMean(a, b) : sumB.Mean(a, b);
+        if (averaging == 1) {
+            ds.SetComplex(j, meanA, meanB);
+        } else {
+            ds.SetPoint(j, averaging == 2 ? std::sqrt(std::max(meanA, 0.0)) : meanA, meanB);
+        }
+    }
+}
+}  // namespace
+
 void SmoothDataset(CDataSet& ds, double fraction, int averaging) {
+    CProgressGuard progress(dsstr::kProgressSmoothing, 100);
+    const int n = ds.GetCount();
+    if (n == 0) return;
+    const double c = std::pow(2.0, fraction / 2);
+    const bool phase = ds.HasPhase();
+    const size_t count = static_cast<size_t>(n);
+    auto from = std::make_unique_for_overwrite<int[]>(count), to = std::make_unique_for_overwrite<int[]>(count);
+    const bool forward = FindWindows(ds, c, from.get(), to.get());
+    // Averaged magnitudes come with plain phase means, which are wrong across a wrap: there
+    // the phases are unwrapped (exactly, in stored thousandths) and the mean is wrapped back.
+    // Windows without a wrap keep the plain mean.
+    std::optional<PhaseUnwrapSums> unwrapped;
+    if (phase && averaging != 1) unwrapped.emplace(ds);
+    const PhaseUnwrapSums* unwrap = unwrapped ? &*unwrapped : nullptr;
+    // Every window mean is a difference of two running sums, so the whole smoothing is linear
+    // in the number of points. Sums sliding along with the windows need no memory; stored
+    // ones take windows in any order and infinite values.
+    const bool complex = averaging == 1 && phase;
+    auto smooth = [&](const auto* a, const auto* b) {
+        if (forward && AllFinite(a, n) && AllFinite(b, n)) {
+            CSlidingSums slidingA(a), slidingB(b);
+            StoreWindowMeans(ds, averaging, complex, from.get(), to.get(), slidingA, slidingB, unwrap);
+        } else {
+            CRunningSums storedA(count), storedB(count);
+            for (int i = 0; i < n; ++i) {
+                storedA.Push(a[i]);
+                storedB.Push(b[i]);
+            }
+            StoreWindowMeans(ds, averaging, complex, from.get(), to.get(), storedA, storedB, unwrap);
+        }
+    };
+    if (complex) {
+        auto re = std::make_unique_for_overwrite<float[]>(count), im = std::make_unique_for_overwrite<float[]>(count);
+        ds.GetComplexPoints(0, n, re.get(), im.get());
+        smooth(re.get(), im.get());
+    } else {
+        auto a = std::make_unique_for_overwrite<double[]>(count), b = std::make_unique_for_overwrite<double[]>(count);
+        for (int i = 0; i < n; ++i) {
+            a[i] = ds.GetAmplitude(i, 1);
+            b[i] = averaging == 1 ? 0.0 : ds.GetPhase(i);
+            if (averaging == 2) a[i] *= a[i];
+        }
+        smooth(a.get(), b.get());
+    }
+}
+
+void SmoothDatasetPointByPoint(CDataSet& ds, double fraction, int averaging) {
     CProgressGuard progress(dsstr::kProgressSmoothing, 100);
     const int n = ds.GetCount();
     if (n == 0) return;
@@ -295,24 +474,10 @@ void SmoothDataset(CDataSet& ds, double fraction, int averaging) {
     PhaseUnwrapSums unwrapped;
     const bool phaseMeans = phase && averaging != 1;
     if (phaseMeans) unwrapped = PhaseUnwrapSums(ds);
-    const double start = ds.GetXStart();
-    const double last = ds.GetX(n - 1);
     for (int j = 0; j < n; ++j) {
         ReportEvery100(j, n);
-        const double f = ds.GetX(j);
-        if (!(f > 0)) continue;
-        double lo = f / c, hi = f * c;
-        if (start > lo) {
-            lo = start;
-            hi = f * f / start;
-        }
-        if (last < hi) {
-            hi = last;
-            lo = f * f / last;
-        }
-        int a = std::clamp(ds.IndexOf(lo), 0, n - 1);
-        int b = std::clamp(ds.IndexOf(hi), 0, n - 1);
-        if (b < a) continue;
+        int a, b;
+        if (!WindowOf(ds, c, j, a, b)) continue;
         const double meanA = sumA.Mean(a, b);
         const double meanB = phaseMeans && unwrapped.WrapsIn(a, b) ? unwrapped.WrappedMean(a, b) : sumB.Mean(a, b);
         if (averaging == 1) {

@@ -102,6 +102,9 @@ void CombineDatasets(CDataSet& a, const CDataSet& b, int type);
 // Smoothing over 1/fraction-octave windows; averaging 0 absolute, 1 arithmetic, 2 RMS.
 // Points at x <= 0 have no octave band and stay as they are.
 void SmoothDataset(CDataSet& ds, double fraction, int averaging);
+// The same, converting and storing one point at a time: what SmoothDataset must store, bit
+// for bit, kept for the tests to hold it to.
+void SmoothDatasetPointByPoint(CDataSet& ds, double fraction, int averaging);
 // The octave fraction of a smoothing range index (custom for 8 and above).
 double SmoothingFraction(int rangeIndex, double customFraction);
 
