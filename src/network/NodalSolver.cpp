@@ -187,33 +187,31 @@ void CNodalSolver::PlanLaneMoves() {
     const int n = m_order - 1;
     std::vector<std::vector<int>> runs(kLaneMoveRuns);
     std::vector<char> matrixSet(size_t(n) * n, 0), rhsSet(size_t(m_order), 0), scaleSet(size_t(n), 0);
-    auto move = [&](std::vector<char>& set, int entry, int source, LaneMoveRun first, LaneMoveRun later) {
+    // A diagonal entry and its row's scale take terms from the same stamps in the same order,
+    // so one move serves both (the third of each move's numbers is the row).
+    auto move = [&](std::vector<char>& set, int entry, int source, int row, LaneMoveRun first, LaneMoveRun later) {
         std::vector<int>& run = runs[set[entry] ? later : first];
         set[entry] = 1;
-        run.push_back(entry * kLanes);
-        run.push_back(source * kLanes);
+        run.insert(run.end(), {entry * kLanes, source * kLanes, row * kLanes});
     };
     for (size_t s = 0; s < m_stamps.size(); ++s) {
         const Stamp& st = m_stamps[s];
         const int source = static_cast<int>(s);
         if (st.diagA >= 0) {
-            move(matrixSet, st.diagA, source, kMatrixSet, kMatrixAdd);
-            move(scaleSet, static_cast<int>(st.a) - 2, source, kScaleSet, kScaleAdd);
+            move(matrixSet, st.diagA, source, static_cast<int>(st.a) - 2, kMatrixSet, kMatrixAdd);
+            scaleSet[st.a - 2] = 1;
         }
         if (st.diagB >= 0) {
-            move(matrixSet, st.diagB, source, kMatrixSet, kMatrixAdd);
-            move(scaleSet, static_cast<int>(st.b) - 2, source, kScaleSet, kScaleAdd);
+            move(matrixSet, st.diagB, source, static_cast<int>(st.b) - 2, kMatrixSet, kMatrixAdd);
+            scaleSet[st.b - 2] = 1;
         }
         if (st.offAB >= 0) {
-            move(matrixSet, st.offAB, source, kMatrixSetNegated, kMatrixSubtract);
-            move(matrixSet, st.offBA, source, kMatrixSetNegated, kMatrixSubtract);
+            move(matrixSet, st.offAB, source, 0, kMatrixSetNegated, kMatrixSubtract);
+            move(matrixSet, st.offBA, source, 0, kMatrixSetNegated, kMatrixSubtract);
         }
-        if (st.rhs >= 0) move(rhsSet, st.rhs, source, kRhsSet, kRhsAdd);
+        if (st.rhs >= 0) move(rhsSet, st.rhs, source, 0, kRhsSet, kRhsAdd);
     }
-    auto clear = [&](std::vector<int>& run, int entry) {
-        run.push_back(entry * kLanes);
-        run.push_back(0);
-    };
+    auto clear = [&](std::vector<int>& run, int entry) { run.insert(run.end(), {entry * kLanes, 0, 0}); };
     for (int entry : m_pattern)
         if (!matrixSet[entry]) clear(runs[kMatrixClear], entry);
     for (int k = 1; k <= n; ++k)
@@ -444,21 +442,23 @@ CALV_LANE_KERNEL void MoveLanes(const int* moves, const int* runs, int stampCoun
     for (int s = 0; s < stampCount; ++s)
         LANES(size + s * L) = ABS(LANES(yRe + s * L)) + ABS(LANES(yIm + s * L));
 #define RUN(k, body)                                                            \
-    for (const int* m = moves + runs[CNodalSolver::k]; m != moves + runs[CNodalSolver::k + 1]; m += 2) { \
-        const int d = m[0], s = m[1];                                           \
+    for (const int* m = moves + runs[CNodalSolver::k]; m != moves + runs[CNodalSolver::k + 1]; m += 3) { \
+        const int d = m[0], s = m[1], row = m[2];                               \
+        (void)s;                                                                \
+        (void)row;                                                              \
         body;                                                                   \
     }
-    RUN(kMatrixSet, LANES(aRe + d) = zero + LANES(yRe + s); LANES(aIm + d) = zero + LANES(yIm + s))
-    RUN(kMatrixAdd, LANES(aRe + d) += LANES(yRe + s); LANES(aIm + d) += LANES(yIm + s))
+    RUN(kMatrixSet, LANES(aRe + d) = zero + LANES(yRe + s); LANES(aIm + d) = zero + LANES(yIm + s);
+        LANES(scale + row) = zero + LANES(size + s))
+    RUN(kMatrixAdd, LANES(aRe + d) += LANES(yRe + s); LANES(aIm + d) += LANES(yIm + s);
+        LANES(scale + row) += LANES(size + s))
     RUN(kMatrixSetNegated, LANES(aRe + d) = zero - LANES(yRe + s); LANES(aIm + d) = zero - LANES(yIm + s))
     RUN(kMatrixSubtract, LANES(aRe + d) -= LANES(yRe + s); LANES(aIm + d) -= LANES(yIm + s))
-    RUN(kMatrixClear, LANES(aRe + d) = zero; LANES(aIm + d) = zero; (void)s)
+    RUN(kMatrixClear, LANES(aRe + d) = zero; LANES(aIm + d) = zero)
     RUN(kRhsSet, LANES(vRe + d) = zero + LANES(yRe + s); LANES(vIm + d) = zero + LANES(yIm + s))
     RUN(kRhsAdd, LANES(vRe + d) += LANES(yRe + s); LANES(vIm + d) += LANES(yIm + s))
-    RUN(kRhsClear, LANES(vRe + d) = zero; LANES(vIm + d) = zero; (void)s)
-    RUN(kScaleSet, LANES(scale + d) = zero + LANES(size + s))
-    RUN(kScaleAdd, LANES(scale + d) += LANES(size + s))
-    RUN(kScaleClear, LANES(scale + d) = zero; (void)s)
+    RUN(kRhsClear, LANES(vRe + d) = zero; LANES(vIm + d) = zero)
+    RUN(kScaleClear, LANES(scale + d) = zero)
 #undef RUN
     LANES(vRe) = zero + 1.0;
     LANES(vIm) = zero;

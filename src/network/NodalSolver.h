@@ -54,7 +54,7 @@ public:
     // Runs of the lanes' assembly by moves (see PlanLaneMoves).
     enum LaneMoveRun : int {
         kMatrixSet, kMatrixAdd, kMatrixSetNegated, kMatrixSubtract, kMatrixClear,
-        kRhsSet, kRhsAdd, kRhsClear, kScaleSet, kScaleAdd, kScaleClear, kLaneMoveRuns
+        kRhsSet, kRhsAdd, kRhsClear, kScaleClear, kLaneMoveRuns
     };
 
     // After Solve: the voltage of a node (ground and the driven node included), the
@@ -118,7 +118,7 @@ private:
     std::vector<int> m_pattern;  // matrix offsets of the planned pattern
     std::vector<LaneStamp> m_laneStamps;
     bool m_byMoves = false;
-    // Pairs of entry and source (a stamp number, or a row for clears), in lane units.
+    // Entry, source stamp and (for the diagonal) row of each move, in lane units.
     std::vector<int> m_laneMoves;
     int m_laneMoveRuns[kLaneMoveRuns + 1] = {};
     std::vector<double> m_laneSize;  // per stamp, the size Assemble adds to the scales
