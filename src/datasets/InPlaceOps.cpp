@@ -279,14 +279,10 @@ template <class Value>
 class CSlidingSums {
 public:
     explicit CSlidingSums(const Value* values) : m_values(values) {}
-    // The mean of values first .. last; neither end may lie before the last call's.
-    double Mean(int first, int last) {
-        double mean;
-        Means(&first, &last, 1, &mean);
-        return mean;
-    }
-    // Mean(from[k], to[k]) for k < count, into means; the state stays in registers meanwhile.
-    void Means(const int* from, const int* to, int count, double* means) {
+    // The means of values from[k] .. to[k] for k < count, into means; neither end may lie
+    // before the last window's. Not inlined: on its own the compiler keeps the two sums in
+    // registers rather than storing and loading them around every addition.
+    __attribute__((noinline)) void Means(const int* from, const int* to, int count, double* means) {
         const Value* values = m_values;
         int head = m_head, tail = m_tail;
         long double headSum = m_headSum, tailSum = m_tailSum;
@@ -335,63 +331,88 @@ bool AllFinite(const Value* values, int n) {
     return finite;
 }
 
-// The window from[j] .. to[j] of every point j, or -1 in both where the point keeps its value.
-// True when both ends only move forward from point to point.
-bool FindWindows(const CDataSet& ds, double c, int* from, int* to) {
-    const int n = ds.GetCount();
+// The windows from[k] .. to[k] of points first + k, k < count, or -1 in both where a point
+// keeps its value.
+void FindWindows(const CDataSet& ds, double c, int first, int count, int* from, int* to) {
     const double step = ds.GetXStep();
     if (step > 0 && std::isfinite(step)) {
-        SmoothingWindowsOfPoints(0, n, n, ds.GetXStart(), step, c, from, to);
-    } else {
-        for (int j = 0; j < n; ++j) {
-            if (!WindowOf(ds, c, j, from[j], to[j])) from[j] = to[j] = -1;
-        }
-    }
-    int previousA = 0, previousB = 0;
-    for (int j = 0; j < n; ++j) {
-        if (from[j] < 0) continue;
-        if (from[j] < previousA || to[j] < previousB) return false;
-        previousA = from[j];
-        previousB = to[j];
-    }
-    return true;
-}
-
-// Every point's window mean, stored by SetComplex (complex means) or SetPoint.
-template <class SumsA, class SumsB>
-void StoreWindowMeans(CDataSet& ds, int averaging, bool complex, const int* from, const int* to, SumsA& sumA,
-                      SumsB& sumB, const PhaseUnwrapSums* unwrapped) {
-    const int n = ds.GetCount();
-    if (complex) {
-        // Runs of successive points at a time; nothing here reads the points, so storing them
-        // later changes nothing.
-        constexpr int kRun = 1024;
-        double re[kRun], im[kRun];
-        for (int j = 0; j < n;) {
-            int length = 0;
-            while (j + length < n && length < kRun && from[j + length] >= 0) ++length;
-            for (int k = 0; k < std::max(length, 1); ++k) ReportEvery100(j + k, n);
-            if (length == 0) {
-                ++j;
-                continue;
-            }
-            sumA.Means(from + j, to + j, length, re);
-            sumB.Means(from + j, to + j, length, im);
-            ds.SetComplexPoints(j, length, re, im);
-            j += length;
-        }
+        SmoothingWindowsOfPoints(first, count, ds.GetCount(), ds.GetXStart(), step, c, from, to);
         return;
     }
-    for (int j = 0; j < n; ++j) {
-        ReportEvery100(j, n);
-        const int a = from[j], b = to[j];
-        if (a < 0) continue;
-        const double meanA = sumA.Mean(a, b);
-        const double meanB = unwrapped && unwrapped->WrapsIn(a, b) ? unwrapped->WrappedMean(a, b) : sumB.Mean(a, b);
-        if (averaging == 1) {
-            ds.SetComplex(j, meanA, meanB);
-        } else {
-            ds.SetPoint(j, averaging == 2 ? std::sqrt(std::max(meanA, 0.0)) : meanA, meanB);
+    for (int k = 0; k < count; ++k) {
+        if (!WindowOf(ds, c, first + k, from[k], to[k])) from[k] = to[k] = -1;
+    }
+}
+
+// Smooths with the values a and b to average (see SmoothDataset), a block of points at a
+// time. Every window mean is a difference of two running sums, so the whole smoothing is
+// linear in the number of points. Sums sliding along with the windows need no memory; stored
+// ones take infinite values, and windows that move back (which no sensible grid has).
+template <class Value>
+void SmoothValues(CDataSet& ds, double c, int averaging, const Value* a, const Value* b,
+                  const PhaseUnwrapSums* unwrapped) {
+    const int n = ds.GetCount();
+    const bool complex = averaging == 1 && ds.HasPhase();
+    CSlidingSums<Value> slidingA(a), slidingB(b);
+    std::optional<CRunningSums> storedA, storedB;
+    auto store = [&] {
+        storedA.emplace(static_cast<size_t>(n));
+        storedB.emplace(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            storedA->Push(a[i]);
+            storedB->Push(b[i]);
+        }
+    };
+    if (!AllFinite(a, n) || !AllFinite(b, n)) store();
+    // Not a power of two: arrays a multiple of 4 KiB apart would make the loads of one
+    // wait for stores to the other (their addresses alias in the processor's check).
+    constexpr int kBlock = 1000;
+    int from[kBlock], to[kBlock];
+    double meanA[kBlock], meanB[kBlock];
+    int previousA = 0, previousB = 0;
+    for (int first = 0; first < n; first += kBlock) {
+        const int count = std::min(kBlock, n - first);
+        for (int k = 0; k < count; ++k) ReportEvery100(first + k, n);
+        FindWindows(ds, c, first, count, from, to);
+        for (int k = 0; k < count && !storedA; ++k) {
+            if (from[k] < 0) continue;
+            if (from[k] < previousA || to[k] < previousB) store();
+            previousA = from[k];
+            previousB = to[k];
+        }
+        // Runs of successive points that take a mean; nothing here reads the points, so
+        // storing a run after its means changes nothing.
+        for (int k = 0; k < count;) {
+            if (from[k] < 0) {
+                ++k;
+                continue;
+            }
+            int length = 1;
+            while (k + length < count && from[k + length] >= 0) ++length;
+            if (storedA) {
+                storedA->Means(from + k, to + k, length, meanA + k);
+                storedB->Means(from + k, to + k, length, meanB + k);
+            } else {
+                slidingA.Means(from + k, to + k, length, meanA + k);
+                slidingB.Means(from + k, to + k, length, meanB + k);
+            }
+            if (complex) {
+                ds.SetComplexPoints(first + k, length, meanA + k, meanB + k);
+            } else {
+                for (int r = k; r < k + length; ++r) {
+                    // Averaged magnitudes come with plain phase means, which are wrong across a
+                    // wrap: there the phases are unwrapped and the mean is wrapped back.
+                    const double phase = unwrapped && unwrapped->WrapsIn(from[r], to[r])
+                                             ? unwrapped->WrappedMean(from[r], to[r])
+                                             : meanB[r];
+                    if (averaging == 1) {
+                        ds.SetComplex(first + r, meanA[r], phase);
+                    } else {
+                        ds.SetPoint(first + r, averaging == 2 ? std::sqrt(std::max(meanA[r], 0.0)) : meanA[r], phase);
+                    }
+                }
+            }
+            k += length;
         }
     }
 }
@@ -404,35 +425,14 @@ void SmoothDataset(CDataSet& ds, double fraction, int averaging) {
     const double c = std::pow(2.0, fraction / 2);
     const bool phase = ds.HasPhase();
     const size_t count = static_cast<size_t>(n);
-    auto from = std::make_unique_for_overwrite<int[]>(count), to = std::make_unique_for_overwrite<int[]>(count);
-    const bool forward = FindWindows(ds, c, from.get(), to.get());
-    // Averaged magnitudes come with plain phase means, which are wrong across a wrap: there
-    // the phases are unwrapped (exactly, in stored thousandths) and the mean is wrapped back.
-    // Windows without a wrap keep the plain mean.
+    // The phases unwrapped (exactly, in stored thousandths) for the means of magnitudes.
     std::optional<PhaseUnwrapSums> unwrapped;
     if (phase && averaging != 1) unwrapped.emplace(ds);
     const PhaseUnwrapSums* unwrap = unwrapped ? &*unwrapped : nullptr;
-    // Every window mean is a difference of two running sums, so the whole smoothing is linear
-    // in the number of points. Sums sliding along with the windows need no memory; stored
-    // ones take windows in any order and infinite values.
-    const bool complex = averaging == 1 && phase;
-    auto smooth = [&](const auto* a, const auto* b) {
-        if (forward && AllFinite(a, n) && AllFinite(b, n)) {
-            CSlidingSums slidingA(a), slidingB(b);
-            StoreWindowMeans(ds, averaging, complex, from.get(), to.get(), slidingA, slidingB, unwrap);
-        } else {
-            CRunningSums storedA(count), storedB(count);
-            for (int i = 0; i < n; ++i) {
-                storedA.Push(a[i]);
-                storedB.Push(b[i]);
-            }
-            StoreWindowMeans(ds, averaging, complex, from.get(), to.get(), storedA, storedB, unwrap);
-        }
-    };
-    if (complex) {
+    if (averaging == 1 && phase) {
         auto re = std::make_unique_for_overwrite<float[]>(count), im = std::make_unique_for_overwrite<float[]>(count);
         ds.GetComplexPoints(0, n, re.get(), im.get());
-        smooth(re.get(), im.get());
+        SmoothValues(ds, c, averaging, re.get(), im.get(), unwrap);
     } else {
         auto a = std::make_unique_for_overwrite<double[]>(count), b = std::make_unique_for_overwrite<double[]>(count);
         for (int i = 0; i < n; ++i) {
@@ -440,7 +440,7 @@ void SmoothDataset(CDataSet& ds, double fraction, int averaging) {
             b[i] = averaging == 1 ? 0.0 : ds.GetPhase(i);
             if (averaging == 2) a[i] *= a[i];
         }
-        smooth(a.get(), b.get());
+        SmoothValues(ds, c, averaging, a.get(), b.get(), unwrap);
     }
 }
 
