@@ -89,52 +89,39 @@ CALV_FFT_KERNEL void Stage(double* re, double* im, int n, int h, const double* c
     for (int b = 0; b < n; b += 2 * h) StageRow(re + b, im + b, re + b + h, im + b + h, cs, sn, h);
 }
 
-__attribute__((always_inline)) inline void PairRow(double* __restrict r0, double* __restrict r1, double* __restrict r2,
-                                                    double* __restrict r3, double* __restrict i0, double* __restrict i1,
-                                                    double* __restrict i2, double* __restrict i3,
-                                                    const double* __restrict c1t, const double* __restrict s1t,
-                                                    const double* __restrict c2a, const double* __restrict s2a,
-                                                    const double* __restrict c2b, const double* __restrict s2b, int h) {
-    for (int i = 0; i < h; ++i) {
-        double a0 = r0[i], b0 = i0[i], a1 = r1[i], b1 = i1[i];
-        double a2 = r2[i], b2 = i2[i], a3 = r3[i], b3 = i3[i];
-        Butterfly(a0, b0, a1, b1, c1t[i], s1t[i]);
-        Butterfly(a2, b2, a3, b3, c1t[i], s1t[i]);
-        Butterfly(a0, b0, a2, b2, c2a[i], s2a[i]);
-        Butterfly(a1, b1, a3, b3, c2b[i], s2b[i]);
-        r0[i] = a0;
-        i0[i] = b0;
-        r1[i] = a1;
-        i1[i] = b1;
-        r2[i] = a2;
-        i2[i] = b2;
-        r3[i] = a3;
-        i3[i] = b3;
+// Stages of half-span h and 2h over the four rows of h points at r (and m), four at a time in
+// vectors, h a multiple of 4; c and s are the twiddles of the first stage, followed by those of
+// the second. Every row and twiddle is addressed from these pointers, so that the loop needs
+// few registers.
+__attribute__((always_inline)) inline void PairRow(double* r, double* m, const double* c, const double* s, size_t h) {
+    for (size_t i = 0; i < h; i += 4) {
+        Quad a0 = QUAD(r + i), b0 = QUAD(m + i), a1 = QUAD(r + h + i), b1 = QUAD(m + h + i);
+        Quad a2 = QUAD(r + 2 * h + i), b2 = QUAD(m + 2 * h + i), a3 = QUAD(r + 3 * h + i), b3 = QUAD(m + 3 * h + i);
+        const Quad c1 = QUAD(c + i), s1 = QUAD(s + i);
+        Butterfly(a0, b0, a1, b1, c1, s1);
+        Butterfly(a2, b2, a3, b3, c1, s1);
+        Butterfly(a0, b0, a2, b2, QUAD(c + h + i), QUAD(s + h + i));
+        Butterfly(a1, b1, a3, b3, QUAD(c + 2 * h + i), QUAD(s + 2 * h + i));
+        QUAD(r + i) = a0;
+        QUAD(m + i) = b0;
+        QUAD(r + h + i) = a1;
+        QUAD(m + h + i) = b1;
+        QUAD(r + 2 * h + i) = a2;
+        QUAD(m + 2 * h + i) = b2;
+        QUAD(r + 3 * h + i) = a3;
+        QUAD(m + 3 * h + i) = b3;
     }
 }
 
 // Forward stages of half-span h and 2h in one walk.
-CALV_FFT_KERNEL void StagePair(double* re, double* im, int n, int h, const double* c1t, const double* s1t,
-                               const double* c2t, const double* s2t) {
-    for (int b = 0; b < n; b += 4 * h) {
-        double* r = re + b;
-        double* m = im + b;
-        PairRow(r, r + h, r + 2 * h, r + 3 * h, m, m + h, m + 2 * h, m + 3 * h, c1t, s1t, c2t, s2t, c2t + h, s2t + h, h);
-    }
+CALV_FFT_KERNEL void StagePair(double* re, double* im, int n, int h, const double* cs, const double* sn) {
+    const size_t span = static_cast<size_t>(h);
+    for (size_t b = 0; b < static_cast<size_t>(n); b += 4 * span) PairRow(re + b, im + b, cs + span, sn + span, span);
 }
 
 // The same with the span of 16 known to the compiler, which runs it faster.
-template <int H>
-__attribute__((always_inline)) inline void StagePairFixed(double* re, double* im, int n, const double* c1t,
-                                                          const double* s1t, const double* c2t, const double* s2t) {
-    for (int b = 0; b < n; b += 4 * H) {
-        double* r = re + b;
-        double* m = im + b;
-        PairRow(r, r + H, r + 2 * H, r + 3 * H, m, m + H, m + 2 * H, m + 3 * H, c1t, s1t, c2t, s2t, c2t + H, s2t + H, H);
-    }
-}
 CALV_FFT_KERNEL void StagePair16(double* re, double* im, int n, const double* cs, const double* sn) {
-    StagePairFixed<16>(re, im, n, cs + 16, sn + 16, cs + 32, sn + 32);
+    for (size_t b = 0; b < static_cast<size_t>(n); b += 64) PairRow(re + b, im + b, cs + 16, sn + 16, 16);
 }
 
 // The bit-reversal reordering in tiles, with the first four stages: index (a, b, c), with a
@@ -235,8 +222,13 @@ CALV_FFT_KERNEL void ConjugateScaled(double* re, double* im, int n, double scale
     }
 }
 
-// 2048 points of real and imaginary parts fill 32 KB.
-constexpr int kBlock = 2048;
+// The block for the short stages: 4096 points (64 KB of real and imaginary parts, in the
+// second-level cache) where that leaves an even number of long stages, to be run in pairs,
+// else 2048.
+int BlockFor(int bits) {
+    if (bits <= 12) return 1 << bits;
+    return bits % 2 ? 2048 : 4096;
+}
 
 // The stages of half-span `from` up to n / 2 over n points, two at a time where possible.
 void RunStages(double* re, double* im, int n, int from, const double* cs, const double* sn) {
@@ -247,7 +239,7 @@ void RunStages(double* re, double* im, int n, int from, const double* cs, const 
     }
     for (; 2 * h < n; h *= 4) {
         if (h == 16) StagePair16(re, im, n, cs, sn);
-        else StagePair(re, im, n, h, cs + h, sn + h, cs + 2 * h, sn + 2 * h);
+        else StagePair(re, im, n, h, cs, sn);
     }
     if (h < n) Stage(re, im, n, h, cs + h, sn + h);
 }
@@ -313,12 +305,15 @@ int Fft(double* re, double* im, int n, int direction) {
     // A stage's twiddles depend only on the position inside its span, so the stages shorter
     // than a block run block by block while the block sits in the first-level cache; the
     // longer ones then walk the whole arrays.
-    const int block = std::min(n, kBlock);
+    const int block = BlockFor(bits);
+    // Progress reaches the bar only from the outermost level; short transforms in a series
+    // skip the calls when there is none.
     const std::vector<int>& progress = cache.StageProgress();
+    const bool shown = GetProgressDepth() == 1;
     int k = 0;
-    for (int h = 1; h < block; h *= 2) SetProgress(progress[static_cast<size_t>(k++)]);
+    for (int h = 1; h < block && shown; h *= 2) SetProgress(progress[static_cast<size_t>(k++)]);
     for (int b = 0; b < n; b += block) RunStages(re + b, im + b, block, from, cs, sn);
-    for (int h = block; h < n; h *= 2) SetProgress(progress[static_cast<size_t>(k++)]);
+    for (int h = block; h < n && shown; h *= 2) SetProgress(progress[static_cast<size_t>(k++)]);
     RunStages(re, im, n, block, cs, sn);
     if (inverse) ConjugateScaled(re, im, n, 1.0 / n);
     return 0;
