@@ -1,6 +1,7 @@
 #include "datasets/InPlaceOps.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -324,8 +325,15 @@ bool WindowOf(const CDataSet& ds, double c, int j, int& a, int& b) {
     return b >= a;
 }
 
-template <class Value>
-bool AllFinite(const Value* values, int n) {
+// True when no value is infinite or NaN, the floats whose exponent field is all ones: a count
+// of those vectorises where a test of each does not.
+bool AllFinite(const float* values, int n) {
+    int infinite = 0;
+    for (int i = 0; i < n; ++i) infinite += (std::bit_cast<uint32_t>(values[i]) & 0x7f800000u) == 0x7f800000u;
+    return infinite == 0;
+}
+
+bool AllFinite(const double* values, int n) {
     bool finite = true;
     for (int i = 0; i < n; ++i) finite &= std::isfinite(values[i]);
     return finite;
@@ -372,7 +380,7 @@ void SmoothValues(CDataSet& ds, double c, int averaging, const Value* a, const V
     int previousA = 0, previousB = 0;
     for (int first = 0; first < n; first += kBlock) {
         const int count = std::min(kBlock, n - first);
-        for (int k = 0; k < count; ++k) ReportEvery100(first + k, n);
+        ReportEvery100Of(first, first + count, n);
         FindWindows(ds, c, first, count, from, to);
         for (int k = 0; k < count && !storedA; ++k) {
             if (from[k] < 0) continue;
