@@ -180,7 +180,7 @@ double CDataSet::GetAmplitude(int i, int flags) const {
     return (flags & 1) ? ToLinear(v) : v;
 }
 
-int CDataSet::IndexOf(double x) const {
+int CDataSet::IndexOfGeneral(double x) const {
     const double s = m_xStart, d = m_xStep;
     const int n = GetCount();
     if (!(x >= s)) return 0;

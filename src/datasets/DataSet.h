@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,7 +104,19 @@ public:
     // Bit 0 of flags: answer the linear value.
     double GetAmplitude(int i, int flags = 0) const;
     double GetPhase(int i) const { return GetRawPhase(i) * 0.001; }
-    int IndexOf(double x) const;
+    // The index of the point at or just below x (0 below the start, the last one past the
+    // end). Inline for the lookups of a grid, which the calculations make per point.
+    int IndexOf(double x) const {
+        const double s = m_xStart, d = m_xStep;
+        if (x >= s && d > 0 && d < std::numeric_limits<double>::infinity()) {
+            const int n = GetCount();
+            if (!((n - 1) * d + s < x)) {
+                const double q = (d * 0.01 + x - s) / d;
+                if (q >= 0.0 && q < 2147483647.0) return static_cast<int>(q);
+            }
+        }
+        return IndexOfGeneral(x);
+    }
     double GetAmplitudeAt(double x, int flags = 0) const { return GetAmplitude(IndexOf(x), flags); }
     double GetPhaseAt(double x) const { return GetPhase(IndexOf(x)); }
     // Interpolated linear amplitude and phase at x as re + j im.
@@ -134,6 +147,8 @@ public:
     static int32_t ToRaw(double v);
 
 private:
+    // IndexOf for every x and grid.
+    int IndexOfGeneral(double x) const;
     float LastX() const;
     // The smallest and largest raw value of points first..last (INT32_MAX and INT32_MIN
     // when there are none).
