@@ -66,7 +66,7 @@ int LastInColumn(const Column& column, int i, int n, int u, int64_t guess) {
 // The curve's steps over points first..last. A column that holds the next five points is
 // crowded: one bar spans all of its points.
 std::vector<ColumnStep> WalkColumns(const CDataSet& d, const CGrid& xa, int first, int last, bool amplitude,
-                                    bool phase) {
+                                    bool phase, const RawBlocks (&blocks)[2]) {
     const int n = d.GetCount();
     const int np = d.GetPhaseCount();
     const int32_t* amps = d.Amplitudes().data();
@@ -85,12 +85,12 @@ std::vector<ColumnStep> WalkColumns(const CDataSet& d, const CGrid& xa, int firs
         const int64_t guess = std::isfinite(edge) ? SaturatingCast<int>(std::floor(edge)) : i;
         const int j = LastInColumn(column, i, n, u, guess);
         ColumnStep s{u, i, j, true, 0, 0, 0, 0};
-        if (amplitude) RawRange(amps, i, j, s.amplitudeLow, s.amplitudeHigh);
+        if (amplitude) blocks[0].Range(amps, i, j, s.amplitudeLow, s.amplitudeHigh);
         if (phase) {
             // Points past the stored phases read as 0.
             s.phaseLow = INT32_MAX;
             s.phaseHigh = INT32_MIN;
-            if (i < np) RawRange(phases, i, std::min(j, np - 1), s.phaseLow, s.phaseHigh);
+            if (i < np) blocks[1].Range(phases, i, std::min(j, np - 1), s.phaseLow, s.phaseHigh);
             if (j >= np) {
                 s.phaseLow = std::min(s.phaseLow, 0);
                 s.phaseHigh = std::max(s.phaseHigh, 0);
@@ -171,6 +171,10 @@ CDataSet* CDataLine::GetDataSet() const {
 
 void CDataLine::Draw(DrawContext& dc, const DrawRect& plot) {
     rect = plot;
+    // Taken for this drawing only: the data may change before the next.
+    const RawBlocks blocks[2] = {std::move(scanned[0]), std::move(scanned[1])};
+    scanned[0].Clear();
+    scanned[1].Clear();
     if (static_cast<int64_t>(plot.right) - plot.left + 1 <= 5 || static_cast<int64_t>(plot.bottom) - plot.top + 1 <= 5 ||
         !m_owner || !visible)
         return;
@@ -183,7 +187,7 @@ void CDataLine::Draw(DrawContext& dc, const DrawRect& plot) {
     int last = d->IndexOf(xa.PixelToValue(plot.right)) + 1;
     if (last > n - 1) last = n - 1;
     if (first > last) return;
-    const std::vector<ColumnStep> steps = WalkColumns(*d, xa, first, last, showAmplitude != 0, showPhase != 0);
+    const std::vector<ColumnStep> steps = WalkColumns(*d, xa, first, last, showAmplitude != 0, showPhase != 0, blocks);
     const int startColumn = xa.ValueToPixel(d->GetValue(0, first));
     // The plot's last row and column belong to it (the border fills them white, clamped
     // values land on them), so the clip takes them in: a curve at the axis minimum shows.

@@ -7,6 +7,7 @@
 
 #include "charts/DrawObj.h"
 #include "charts/ObjColor.h"
+#include "datasets/DataSet.h"
 
 class CSubChart;
 class CDataSet;
@@ -36,6 +37,9 @@ public:
     uint32_t datasetId = 0;
     int32_t showPhase = 1;
     int32_t showAmplitude = 1;
+    // The blocks of amplitudes and phases that the chart's scaling scanned just before; the
+    // next Draw takes its columns' extremes from them and drops them.
+    RawBlocks scanned[2];
 
 private:
     CSubChart* m_owner;

@@ -233,7 +233,7 @@ void CSubChart::Draw(DrawContext& dc, const DrawRect* area) {
                 mx = std::max(mx, sets[k]->GetMaximum(0));
             } else {
                 float low, high;
-                sets[k]->GetRangeIn(kind, x.minimum, x.maximum, low, high);
+                sets[k]->GetRangeIn(kind, x.minimum, x.maximum, low, high, &m_lines[k]->scanned[kind - 1]);
                 mn = std::min(mn, low);
                 mx = std::max(mx, high);
             }

@@ -294,6 +294,27 @@ void RangeKernel(const int32_t* v, int first, int last, int32_t& low, int32_t& h
     low = lo;
     high = hi;
 }
+
+// The extremes of `count` whole blocks from v on, and of them all.
+#if defined(__x86_64__) && !defined(CALVENOR_NO_CLONES)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void BlocksKernel(const int32_t* v, int count, int32_t* lows, int32_t* highs, int32_t& low, int32_t& high) {
+    int32_t all_lo = std::numeric_limits<int32_t>::max(), all_hi = std::numeric_limits<int32_t>::min();
+    for (int b = 0; b < count; ++b, v += RawBlocks::kBlock) {
+        int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+        for (int i = 0; i < RawBlocks::kBlock; ++i) {
+            lo = std::min(lo, v[i]);
+            hi = std::max(hi, v[i]);
+        }
+        lows[b] = lo;
+        highs[b] = hi;
+        all_lo = std::min(all_lo, lo);
+        all_hi = std::max(all_hi, hi);
+    }
+    low = all_lo;
+    high = all_hi;
+}
 }  // namespace
 
 // The clones stay inside this file: not every compiler lets other files call them directly.
@@ -301,7 +322,61 @@ void RawRange(const int32_t* v, int first, int last, int32_t& low, int32_t& high
     RangeKernel(v, first, last, low, high);
 }
 
-void CDataSet::ScanRange(int kind, int first, int last, int32_t& low, int32_t& high) const {
+namespace {
+void Widen(int32_t& low, int32_t& high, int32_t lo, int32_t hi) {
+    low = std::min(low, lo);
+    high = std::max(high, hi);
+}
+}  // namespace
+
+void RawBlocks::Clear() {
+    m_values = nullptr;
+    m_firstBlock = 0;
+    m_low.clear();
+    m_high.clear();
+}
+
+void RawBlocks::Scan(const int32_t* v, int first, int last, int32_t& low, int32_t& high) {
+    Clear();
+    // The whole blocks b0 .. b1 - 1; the ends outside them are read plainly.
+    const int b0 = first < 0 ? 0 : (first + kBlock - 1) / kBlock;
+    const int b1 = last < 0 ? 0 : (last + 1) / kBlock;
+    if (!v || first > last || b0 >= b1) {
+        RawRange(v, first, last, low, high);
+        return;
+    }
+    m_values = v;
+    m_firstBlock = b0;
+    m_low.resize(static_cast<size_t>(b1 - b0));
+    m_high.resize(m_low.size());
+    BlocksKernel(v + static_cast<ptrdiff_t>(b0) * kBlock, b1 - b0, m_low.data(), m_high.data(), low, high);
+    int32_t lo, hi;
+    RawRange(v, first, b0 * kBlock - 1, lo, hi);
+    Widen(low, high, lo, hi);
+    RawRange(v, b1 * kBlock, last, lo, hi);
+    Widen(low, high, lo, hi);
+}
+
+void RawBlocks::Range(const int32_t* v, int first, int last, int32_t& low, int32_t& high) const {
+    const int kept = static_cast<int>(m_low.size());
+    int b0 = first < 0 ? 0 : (first + kBlock - 1) / kBlock;
+    int b1 = last < 0 ? 0 : (last + 1) / kBlock;
+    b0 = std::max(b0, m_firstBlock);
+    b1 = std::min(b1, m_firstBlock + kept);
+    if (!m_values || v != m_values || first > last || b0 >= b1) {
+        RawRange(v, first, last, low, high);
+        return;
+    }
+    RawRange(v, first, b0 * kBlock - 1, low, high);
+    for (int b = b0 - m_firstBlock; b < b1 - m_firstBlock; ++b)
+        Widen(low, high, m_low[static_cast<size_t>(b)], m_high[static_cast<size_t>(b)]);
+    int32_t lo, hi;
+    RawRange(v, b1 * kBlock, last, lo, hi);
+    Widen(low, high, lo, hi);
+}
+
+void CDataSet::ScanRange(int kind, int first, int last, int32_t& low, int32_t& high, RawBlocks* blocks) const {
+    if (blocks) blocks->Clear();
     low = std::numeric_limits<int32_t>::max();
     high = std::numeric_limits<int32_t>::min();
     first = std::max(first, 0);
@@ -309,7 +384,11 @@ void CDataSet::ScanRange(int kind, int first, int last, int32_t& low, int32_t& h
     if (first > last) return;
     // Points past the stored phases read as 0.
     const int stored = kind == 1 ? last : std::min(last, GetPhaseCount() - 1);
-    RawRange(kind == 1 ? m_amplitudes.data() : m_phases.data(), first, stored, low, high);
+    const int32_t* v = kind == 1 ? m_amplitudes.data() : m_phases.data();
+    if (blocks)
+        blocks->Scan(v, first, stored, low, high);
+    else
+        RawRange(v, first, stored, low, high);
     if (stored < last) {
         low = std::min(low, 0);
         high = std::max(high, 0);
@@ -344,7 +423,8 @@ float CDataSet::GetMaximumIn(int kind, double x0, double x1) const {
     return mx;
 }
 
-void CDataSet::GetRangeIn(int kind, double x0, double x1, float& minimum, float& maximum) const {
+void CDataSet::GetRangeIn(int kind, double x0, double x1, float& minimum, float& maximum, RawBlocks* blocks) const {
+    if (blocks) blocks->Clear();
     if (kind == 0) {
         minimum = m_xStart;
         maximum = LastX();
@@ -355,7 +435,7 @@ void CDataSet::GetRangeIn(int kind, double x0, double x1, float& minimum, float&
         return;
     }
     int32_t lo, hi;
-    ScanRange(kind, IndexOf(x0), IndexOf(x1), lo, hi);
+    ScanRange(kind, IndexOf(x0), IndexOf(x1), lo, hi, blocks);
     minimum = static_cast<float>(lo * 0.001);
     maximum = static_cast<float>(hi * 0.001);
 }

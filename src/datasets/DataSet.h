@@ -17,6 +17,25 @@ enum class DatasetDomain : int { Time = 0, Frequency = 1, Impedance = 2, None = 
 // The smallest and largest of v[first..last]; INT32_MAX and INT32_MIN when first > last.
 void RawRange(const int32_t* v, int first, int last, int32_t& low, int32_t& high);
 
+// The extremes of each whole block of kBlock values over a stretch of an array, kept by one
+// scan so that later ranges within the stretch read only their ends: a chart's scaling scans
+// its curve, and the drawing that follows takes every column's extremes from the blocks.
+class RawBlocks {
+public:
+    static constexpr int kBlock = 64;
+    // RawRange(v, first, last), keeping the extremes of the whole blocks on the way.
+    void Scan(const int32_t* v, int first, int last, int32_t& low, int32_t& high);
+    // RawRange(v, first, last), from the blocks kept where they lie inside it and belong to
+    // the same array; the values must not have changed since the scan.
+    void Range(const int32_t* v, int first, int last, int32_t& low, int32_t& high) const;
+    void Clear();
+
+private:
+    const int32_t* m_values = nullptr;
+    int m_firstBlock = 0;  // the index of the first block kept
+    std::vector<int32_t> m_low, m_high;
+};
+
 // How the stored amplitude relates to the linear value. Watts and Volts both store the
 // plain linear value.
 enum class AmplitudeMode : int { Db20Log = 0, Db10Log = 1, Watts = 2, Volts = 3 };
@@ -138,8 +157,8 @@ public:
     float GetMaximum(int kind) const;
     float GetMinimumIn(int kind, double x0, double x1) const;
     float GetMaximumIn(int kind, double x0, double x1) const;
-    // Both of the above in one pass over the points.
-    void GetRangeIn(int kind, double x0, double x1, float& minimum, float& maximum) const;
+    // Both of the above in one pass over the points, which `blocks` keeps when given.
+    void GetRangeIn(int kind, double x0, double x1, float& minimum, float& maximum, RawBlocks* blocks = nullptr) const;
     // 1 when three successive points cross `level` walking from x in `direction`.
     int FindLevelCrossing(float& outX, int kind, float level, float x, float direction) const;
 
@@ -152,7 +171,7 @@ private:
     float LastX() const;
     // The smallest and largest raw value of points first..last (INT32_MAX and INT32_MIN
     // when there are none).
-    void ScanRange(int kind, int first, int last, int32_t& low, int32_t& high) const;
+    void ScanRange(int kind, int first, int last, int32_t& low, int32_t& high, RawBlocks* blocks = nullptr) const;
 
     int32_t m_dataDate = 0;
     uint32_t m_reserved = 0;

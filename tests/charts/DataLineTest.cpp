@@ -163,6 +163,45 @@ TEST_F(DataLineTest, EveryColumnSpansItsPointsFromTheFirstToTheLast) {
     }
 }
 
+TEST_F(DataLineTest, ScaledChartsDrawAsWithTheirScaleFixed) {
+    // A scaled drawing takes the columns' extremes from what the scaling scanned; the same
+    // chart with the scale it found fixed scans every column itself. Crowded curves, phases
+    // stored for part of the points, zoomed in and not.
+    struct Case {
+        int points, stored;
+        bool zoomed;
+    };
+    for (const Case c : {Case{300000, 300000, false}, Case{300000, 120000, true}, Case{50000, 50000, true},
+                         Case{999, 999, false}}) {
+        std::vector<int32_t> amps(static_cast<size_t>(c.points)), phases(static_cast<size_t>(c.points));
+        for (int i = 0; i < c.points; ++i) {
+            amps[static_cast<size_t>(i)] = static_cast<int32_t>(60000 + 9000 * std::sin(i * 0.0007) + (i * 7919LL) % 5000);
+            phases[static_cast<size_t>(i)] = (i % 3600) * 100 - 180000;
+        }
+        CDataSet* d = AddDataSet("Response", DatasetDomain::Frequency, 20, 19980.0f / static_cast<float>(c.points),
+                                 amps, phases);
+        d->SetPointCounts(c.points, c.stored);
+        chart = NewChart();
+        chart->AddLine(d->GetID(), true);
+        if (c.zoomed) {
+            chart->x.autoScale = 0;
+            chart->x.minimum = 700;
+            chart->x.maximum = 9000;
+        }
+        RecordingDrawContext scaled({0, 0, 1100, 700});
+        chart->Draw(scaled);
+        chart->y.autoScale = 0;
+        chart->y2.autoScale = 0;
+        RecordingDrawContext fixed({0, 0, 1100, 700});
+        chart->Draw(fixed);
+        const auto a = scaled.Of(Op::Line), b = fixed.Of(Op::Line);
+        ASSERT_GT(a.size(), 100u);
+        ASSERT_EQ(a.size(), b.size()) << c.points;
+        for (size_t k = 0; k < a.size(); ++k)
+            ASSERT_TRUE(a[k].from == b[k].from && a[k].to == b[k].to) << c.points << " line " << k;
+    }
+}
+
 TEST_F(DataLineTest, TinyPlotsShortDatasetsAndHiddenLinesDrawNothing) {
     CDataSet* two = AddDataSet("Two", DatasetDomain::Time, 0, 1, {0, 5000});
     CDataLine& line = LineFor(two, 0, 1, 0, 10, {0, 0, 100, 100});

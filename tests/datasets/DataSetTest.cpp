@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 
 #include "core/DaxlabDoc.h"
 #include "core/Folder.h"
@@ -261,6 +263,40 @@ TEST_F(DataSetTest, RangesAgreeWithAPointByPointScan) {
                     EXPECT_EQ(ds->GetMaximumIn(kind, x0, x1), mx);
                 }
             }
+        }
+    }
+}
+
+TEST_F(DataSetTest, KeptBlocksAnswerEveryRangeAsAPlainScan) {
+    // Scanned stretches that start and end inside, on and between blocks, then ranges inside,
+    // across and past them, of every length around a block; another array gets no help.
+    std::mt19937 random(11);
+    const int B = RawBlocks::kBlock;
+    std::vector<int32_t> v(static_cast<size_t>(20 * B + 7)), other(v.size());
+    for (int32_t& x : v) x = static_cast<int32_t>(random());
+    for (int32_t& x : other) x = static_cast<int32_t>(random());
+    const int n = static_cast<int>(v.size());
+    const int stretches[][2] = {{0, n - 1}, {1, n - 2}, {B, 3 * B - 1}, {B - 1, 3 * B}, {5, B + 3},
+                                {2 * B + 1, 3 * B + 2}, {7, 6}, {0, 0}};
+    auto plain = [](const std::vector<int32_t>& a, int first, int last) {
+        int32_t lo, hi;
+        RawRange(a.data(), first, last, lo, hi);
+        return std::pair(lo, hi);
+    };
+    for (const auto& s : stretches) {
+        RawBlocks blocks;
+        int32_t lo, hi;
+        blocks.Scan(v.data(), s[0], s[1], lo, hi);
+        EXPECT_EQ(std::pair(lo, hi), plain(v, s[0], s[1])) << s[0] << ".." << s[1];
+        for (int round = 0; round < 400; ++round) {
+            const int first = static_cast<int>(random() % static_cast<unsigned>(n));
+            const int length = round % 3 == 0 ? static_cast<int>(random() % static_cast<unsigned>(n))
+                                              : static_cast<int>(random() % (3 * B));
+            const int last = std::min(n - 1, first + length);
+            blocks.Range(v.data(), first, last, lo, hi);
+            EXPECT_EQ(std::pair(lo, hi), plain(v, first, last)) << s[0] << ".." << s[1] << ": " << first << ".." << last;
+            blocks.Range(other.data(), first, last, lo, hi);
+            EXPECT_EQ(std::pair(lo, hi), plain(other, first, last));
         }
     }
 }
