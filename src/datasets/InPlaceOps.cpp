@@ -273,35 +273,46 @@ double SmoothingFraction(int rangeIndex, double customFraction) {
 }
 
 namespace {
-// Sums of a series over windows whose ends only move forward: the totals at the two ends are
-// the very prefix sums CRunningSums keeps (the same additions in the same order), taken as
-// the ends reach them, so nothing is stored. For finite values.
+// Sums of two series over windows whose ends only move forward: the totals at the two ends
+// are the very prefix sums CRunningSums keeps (the same additions in the same order), taken
+// as the ends reach them, so nothing is stored. For finite values.
 template <class Value>
 class CSlidingSums {
 public:
-    explicit CSlidingSums(const Value* values) : m_values(values) {}
-    // The means of values from[k] .. to[k] for k < count, into means; neither end may lie
-    // before the last window's. Not inlined: on its own the compiler keeps the two sums in
-    // registers rather than storing and loading them around every addition.
-    __attribute__((noinline)) void Means(const int* from, const int* to, int count, double* means) {
-        const Value* values = m_values;
+    CSlidingSums(const Value* a, const Value* b) : m_a(a), m_b(b) {}
+    // The means of both series over from[k] .. to[k] for k < count, into meansA and meansB;
+    // neither end may lie before the last window's. The four sums are independent chains of
+    // additions side by side. Not inlined: on its own the compiler keeps them in registers
+    // rather than storing and loading them around every addition.
+    __attribute__((noinline)) void Means(const int* from, const int* to, int count, double* meansA, double* meansB) {
+        const Value *a = m_a, *b = m_b;
         int head = m_head, tail = m_tail;
-        long double headSum = m_headSum, tailSum = m_tailSum;
+        long double headA = m_headA, headB = m_headB, tailA = m_tailA, tailB = m_tailB;
         for (int k = 0; k < count; ++k) {
-            while (head <= to[k]) headSum += values[head++];
-            while (tail < from[k]) tailSum += values[tail++];
-            means[k] = static_cast<double>((headSum - tailSum) / (to[k] - from[k] + 1));
+            for (; head <= to[k]; ++head) {
+                headA += a[head];
+                headB += b[head];
+            }
+            for (; tail < from[k]; ++tail) {
+                tailA += a[tail];
+                tailB += b[tail];
+            }
+            const long double points = to[k] - from[k] + 1;
+            meansA[k] = static_cast<double>((headA - tailA) / points);
+            meansB[k] = static_cast<double>((headB - tailB) / points);
         }
         m_head = head;
         m_tail = tail;
-        m_headSum = headSum;
-        m_tailSum = tailSum;
+        m_headA = headA;
+        m_headB = headB;
+        m_tailA = tailA;
+        m_tailB = tailB;
     }
 
 private:
-    const Value* m_values;
+    const Value *m_a, *m_b;
     int m_head = 0, m_tail = 0;
-    long double m_headSum = 0.0L, m_tailSum = 0.0L;
+    long double m_headA = 0.0L, m_headB = 0.0L, m_tailA = 0.0L, m_tailB = 0.0L;
 };
 
 // The window a .. b of point j, as indices of points, for windows of ratio c (f / c .. f c,
@@ -361,7 +372,7 @@ void SmoothValues(CDataSet& ds, double c, int averaging, const Value* a, const V
                   const PhaseUnwrapSums* unwrapped) {
     const int n = ds.GetCount();
     const bool complex = averaging == 1 && ds.HasPhase();
-    CSlidingSums<Value> slidingA(a), slidingB(b);
+    CSlidingSums<Value> sliding(a, b);
     std::optional<CRunningSums> storedA, storedB;
     auto store = [&] {
         storedA.emplace(static_cast<size_t>(n));
@@ -401,8 +412,7 @@ void SmoothValues(CDataSet& ds, double c, int averaging, const Value* a, const V
                 storedA->Means(from + k, to + k, length, meanA + k);
                 storedB->Means(from + k, to + k, length, meanB + k);
             } else {
-                slidingA.Means(from + k, to + k, length, meanA + k);
-                slidingB.Means(from + k, to + k, length, meanB + k);
+                sliding.Means(from + k, to + k, length, meanA + k, meanB + k);
             }
             if (complex) {
                 ds.SetComplexPoints(first + k, length, meanA + k, meanB + k);

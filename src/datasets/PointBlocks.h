@@ -16,7 +16,7 @@ void ComplexOfStoredPoints(const int32_t* amplitudes, const int32_t* phases, int
 void StoredOfComplexPoints(const double* re, const double* im, int count, int mode, int32_t* amplitudes,
                            int32_t* phases, int64_t* slow);
 
-// The smoothing window from[j] .. to[j] of points j = first .. first + count - 1 of n points on
-// the grid start + step j, step > 0 and finite, for windows of ratio c (f / c .. f c, bent at
-// the ends of the data), or -1 in both where a point keeps its value: IndexOf's arithmetic.
+// The smoothing window from[k] .. to[k] of points j = first + k, k < count, of n points on the
+// grid start + step j, step > 0 and finite, for windows of ratio c (f / c .. f c, bent at the
+// ends of the data), or -1 in both where a point keeps its value: IndexOf's arithmetic.
 void SmoothingWindowsOfPoints(int first, int count, int n, double start, double step, double c, int* from, int* to);

@@ -14,6 +14,7 @@
 
 namespace pointmath {
 
+// The relative error the callers allow: thousands of times what PointMathTest finds.
 inline constexpr double kPointMathError = 0x1p-40;
 
 // Adding it to a double of magnitude below 2^51 rounds that to an integer, held in the low
