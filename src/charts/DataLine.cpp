@@ -71,7 +71,8 @@ std::vector<ColumnStep> WalkColumns(const CDataSet& d, const CGrid& xa, int firs
     const int np = d.GetPhaseCount();
     const int32_t* amps = d.Amplitudes().data();
     const int32_t* phases = d.Phases().data();
-    auto column = [&](int i) { return xa.ValueToPixel(d.GetValue(0, i)); };
+    const CGrid::Mapping xMap(xa);
+    auto column = [&](int i) { return xMap.Pixel(d.GetValue(0, i)); };
     const double start = d.GetXStart(), step = d.GetXStep();
     std::vector<ColumnStep> steps;
     for (int i = first; i <= last; ++i) {
@@ -105,7 +106,8 @@ std::vector<ColumnStep> WalkColumns(const CDataSet& d, const CGrid& xa, int firs
 // Draws one curve (kind 1 amplitude, 2 phase) against its axis along the steps.
 void DrawSteps(DrawContext& dc, const DrawRect& plot, const CDataSet& d, const CGrid& ya, int kind, int startColumn,
                int first, const std::vector<ColumnStep>& steps) {
-    auto row = [&](int32_t raw) { return ClampRow(ya.ValueToPixel(static_cast<float>(raw * 0.001)), plot); };
+    const CGrid::Mapping yMap(ya);
+    auto row = [&](int32_t raw) { return ClampRow(yMap.Pixel(static_cast<float>(raw * 0.001)), plot); };
     auto point = [&](int i) { return kind == 1 ? d.GetRawAmplitude(i) : d.GetRawPhase(i); };
     // The whole curve goes to the device in one call.
     std::vector<DrawSegment> segments;

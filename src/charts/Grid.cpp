@@ -105,24 +105,41 @@ void CGridZ::Serialize(CArchive& ar) {
     }
 }
 
-int CGrid::ValueToPixel(float v) const {
-    if (minimum == maximum) return 0;
-    const double span = vertical ? static_cast<double>(plotRect.bottom) - plotRect.top
-                                 : static_cast<double>(plotRect.right) - plotRect.left;
+CGrid::Mapping::Mapping(const CGrid& axis)
+    : m_flat(axis.minimum == axis.maximum),
+      m_logarithmic(axis.logarithmic != 0),
+      m_vertical(axis.vertical != 0),
+      m_span(axis.vertical ? static_cast<double>(axis.plotRect.bottom) - axis.plotRect.top
+                           : static_cast<double>(axis.plotRect.right) - axis.plotRect.left),
+      m_minimum(axis.minimum),
+      m_range(static_cast<double>(axis.maximum) - axis.minimum),
+      m_logMinimum(0),
+      m_logRange(0),
+      m_bottom(axis.plotRect.bottom),
+      m_left(axis.plotRect.left) {
+    if (m_logarithmic && !m_flat) {
+        m_logMinimum = std::log10(static_cast<double>(axis.minimum));
+        m_logRange = std::log10(static_cast<double>(axis.maximum)) - m_logMinimum;
+    }
+}
+
+int CGrid::Mapping::Pixel(float v) const {
+    if (m_flat) return 0;
     double g;
-    if (logarithmic) {
+    if (m_logarithmic) {
         // A value at or below zero lies infinitely far below the low end.
         if (v <= 0)
             g = -HUGE_VAL;
         else
-            g = std::trunc(span * (std::log10(static_cast<double>(v)) - std::log10(static_cast<double>(minimum))) /
-                           (std::log10(static_cast<double>(maximum)) - std::log10(static_cast<double>(minimum))));
+            g = std::trunc(m_span * (std::log10(static_cast<double>(v)) - m_logMinimum) / m_logRange);
     } else {
-        g = std::trunc((static_cast<double>(v) - minimum) / (static_cast<double>(maximum) - minimum) * span);
+        g = std::trunc((static_cast<double>(v) - m_minimum) / m_range * m_span);
     }
     if (std::isnan(g)) g = 0;
-    return vertical ? SaturatingPixel(plotRect.bottom - g) : SaturatingPixel(plotRect.left + g);
+    return m_vertical ? SaturatingPixel(m_bottom - g) : SaturatingPixel(m_left + g);
 }
+
+int CGrid::ValueToPixel(float v) const { return Mapping(*this).Pixel(v); }
 
 float CGrid::PixelToValue(int p) const {
     if (minimum == maximum) return minimum;

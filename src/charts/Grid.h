@@ -29,6 +29,18 @@ public:
 
     // Saturating: never overflows, whatever the range.
     int ValueToPixel(float v) const;
+    // ValueToPixel with the axis's own terms worked out once, for a walk over many values;
+    // it answers what ValueToPixel answers while the axis stays as it is.
+    class Mapping {
+    public:
+        explicit Mapping(const CGrid& axis);
+        int Pixel(float v) const;
+
+    private:
+        bool m_flat, m_logarithmic, m_vertical;
+        double m_span, m_minimum, m_range, m_logMinimum, m_logRange;
+        int m_bottom, m_left;
+    };
     float PixelToValue(int pixel) const;
 
     int32_t autoScale = 1;

@@ -3,10 +3,13 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include "ChartTestSupport.h"
 #include "charts/Grid.h"
 #include "platform/Archive.h"
+#include "platform/NumericCast.h"
 
 namespace {
 
@@ -147,6 +150,48 @@ TEST_F(AxisTest, MappingSaturatesAndDegenerateRangesAnswerSafely) {
     EXPECT_LT(logX.ValueToPixel(-3), 0);
     CGrid logY = Axis(10, 1000, true, true);
     EXPECT_GT(logY.ValueToPixel(0), 100);
+}
+
+TEST_F(AxisTest, AMappingAnswersAsTheMappingWrittenOut) {
+    // The mapping as it was first written, every term worked out at each call.
+    auto reference = [](const CGrid& a, float v) {
+        if (a.minimum == a.maximum) return 0;
+        const double span = a.vertical ? static_cast<double>(a.plotRect.bottom) - a.plotRect.top
+                                       : static_cast<double>(a.plotRect.right) - a.plotRect.left;
+        double g;
+        if (a.logarithmic) {
+            if (v <= 0)
+                g = -HUGE_VAL;
+            else
+                g = std::trunc(span * (std::log10(static_cast<double>(v)) - std::log10(static_cast<double>(a.minimum))) /
+                               (std::log10(static_cast<double>(a.maximum)) - std::log10(static_cast<double>(a.minimum))));
+        } else {
+            g = std::trunc((static_cast<double>(v) - a.minimum) / (static_cast<double>(a.maximum) - a.minimum) * span);
+        }
+        if (std::isnan(g)) g = 0;
+        return SaturatingCast<int>(a.vertical ? a.plotRect.bottom - g : a.plotRect.left + g);
+    };
+    // Ranges ordinary, reversed, flat, touching and below zero, tiny and huge; values
+    // inside, outside, at the ends, zero, negative and not finite.
+    const float ranges[][2] = {{20, 20000}, {0, 100}, {-50, 50}, {100, 0}, {5, 5}, {0, 1e-30f}, {-1e30f, 1e30f},
+                               {1e-3f, 1e3f}, {-10, -1}, {1, 1.0000001f}};
+    const DrawRect plots[] = {{60, 10, 1040, 660}, {0, 0, 1, 1}, {-5, 3, 7, 3}};
+    std::mt19937 random(3);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto& r : ranges)
+        for (const DrawRect& plot : plots)
+            for (bool vertical : {false, true})
+                for (bool log : {false, true}) {
+                    const CGrid a = Axis(r[0], r[1], vertical, log, plot);
+                    const CGrid::Mapping map(a);
+                    std::vector<float> values = {r[0], r[1], 0.0f, -1.0f, inf, -inf, std::nanf(""), 1e38f};
+                    std::uniform_real_distribution<float> near(std::min(r[0], r[1]) - 10, std::max(r[0], r[1]) + 10);
+                    for (int k = 0; k < 200; ++k) values.push_back(near(random));
+                    for (float v : values) {
+                        ASSERT_EQ(map.Pixel(v), reference(a, v)) << r[0] << ".." << r[1] << " at " << v;
+                        ASSERT_EQ(a.ValueToPixel(v), reference(a, v)) << r[0] << ".." << r[1] << " at " << v;
+                    }
+                }
 }
 
 TEST_F(AxisTest, FirstMultipleAndDecadeStart) {
