@@ -276,12 +276,21 @@ int FftSizeFor(int64_t n) {
     return size;
 }
 
-int Fft(double* re, double* im, int n, int direction) {
+int Fft(double* re, double* imag, int n, int direction) {
     if (n < 1 || n > kMaxFftPoints || (n & (n - 1)) != 0) return 1;
     FftTwiddleCache& cache = FftTwiddleCache::Instance();
     cache.Prepare(n);
     int bits = 0;
     while ((1 << bits) < n) ++bits;
+    // The butterflies walk both arrays at the same index: where they lie at nearly the same
+    // offset in a page, their rows compete for the same cache sets, which costs more than
+    // a copy of the imaginary parts half a page away.
+    double* im = imag;
+    const uintptr_t apart = (reinterpret_cast<uintptr_t>(imag) - reinterpret_cast<uintptr_t>(re)) % 4096;
+    if (bits >= 11 && bits <= FftTwiddleCache::kStaggerMaxBits && (apart < 256 || apart > 4096 - 256)) {
+        im = cache.StaggeredScratch(re);
+        std::copy(imag, imag + n, im);
+    }
     const bool inverse = direction <= 0;
     const double* cs = cache.StageCosine();
     const double* sn = cache.StageSine();
@@ -316,6 +325,7 @@ int Fft(double* re, double* im, int n, int direction) {
     for (int h = block; h < n && shown; h *= 2) SetProgress(progress[static_cast<size_t>(k++)]);
     RunStages(re, im, n, block, cs, sn);
     if (inverse) ConjugateScaled(re, im, n, 1.0 / n);
+    if (im != imag) std::copy(im, im + n, imag);
     return 0;
 }
 

@@ -19,6 +19,15 @@ void FftTwiddleCache::Clear() {
     std::vector<int>().swap(m_progress);
     std::vector<uint32_t>().swap(m_swaps);
     std::vector<uint32_t>().swap(m_middle);
+    std::vector<double>().swap(m_scratch);
+}
+
+double* FftTwiddleCache::StaggeredScratch(const double* re) {
+    constexpr size_t kPage = 4096 / sizeof(double);
+    if (m_scratch.empty()) m_scratch.resize(static_cast<size_t>(m_size) + 2 * kPage);
+    const size_t base = (reinterpret_cast<uintptr_t>(m_scratch.data()) / sizeof(double)) % kPage;
+    const size_t target = (reinterpret_cast<uintptr_t>(re) / sizeof(double) + kPage / 2) % kPage;
+    return m_scratch.data() + (target + kPage - base) % kPage;
 }
 
 void FftTwiddleCache::Prepare(int n) {

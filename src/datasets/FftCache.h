@@ -35,6 +35,11 @@ public:
     // For sizes of 2^kTiledReorderBits and more, which reorder in tiles (below, the swaps are
     // cheaper than moving whole tiles): the reversal of the middle bits.
     const std::vector<uint32_t>& MiddleReversal() const { return m_middle; }
+    // Sizes up to this have a scratch array for the imaginary parts (see Fft).
+    static constexpr int kStaggerMaxBits = 16;
+    // Room for Size() points starting half a page from re's offset in its page; made on the
+    // first call for the size.
+    double* StaggeredScratch(const double* re);
     // How often the tables were (re)built; lets callers see the cache at work.
     uint64_t BuildCount() const { return m_builds; }
 
@@ -51,4 +56,5 @@ private:
     std::vector<int> m_progress;
     std::vector<uint32_t> m_swaps;
     std::vector<uint32_t> m_middle;
+    std::vector<double> m_scratch;
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -196,12 +198,22 @@ TEST(Fft, GivesTheReferenceBitsAtEverySizeBothWays) {
                 }
             }
             for (int direction : {1, 0}) {
-                SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind << " direction " << direction);
-                std::vector<double> r = re, i = im, rr = re, ri = im;
-                ASSERT_EQ(Fft(r.data(), i.data(), n, direction), 0);
+                std::vector<double> rr = re, ri = im;
                 ReferenceFft(rr, ri, direction);
-                EXPECT_TRUE(same(r, rr));
-                EXPECT_TRUE(same(i, ri));
+                // The imaginary parts at the same offset in a page as the real ones, and half
+                // a page away: the transform takes a different path for each.
+                for (int apart : {0, 256}) {
+                    SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind << " direction " << direction
+                                                    << " apart " << apart);
+                    std::vector<double> both(2 * static_cast<size_t>(n) + 1024);
+                    double* r = both.data() + (512 - (reinterpret_cast<uintptr_t>(both.data()) / 8) % 512);
+                    double* i = r + n + apart;
+                    std::copy(re.begin(), re.end(), r);
+                    std::copy(im.begin(), im.end(), i);
+                    ASSERT_EQ(Fft(r, i, n, direction), 0);
+                    EXPECT_TRUE(same(std::vector<double>(r, r + n), rr));
+                    EXPECT_TRUE(same(std::vector<double>(i, i + n), ri));
+                }
             }
         }
     }
