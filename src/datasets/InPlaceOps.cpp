@@ -383,9 +383,7 @@ void SmoothValues(CDataSet& ds, double c, int averaging, const Value* a, const V
         }
     };
     if (!AllFinite(a, n) || !AllFinite(b, n)) store();
-    // Not a power of two: arrays a multiple of 4 KiB apart would make the loads of one
-    // wait for stores to the other (their addresses alias in the processor's check).
-    constexpr int kBlock = 1000;
+    constexpr int kBlock = 1024;
     int from[kBlock], to[kBlock];
     double meanA[kBlock], meanB[kBlock];
     int previousA = 0, previousB = 0;
