@@ -155,12 +155,17 @@ __attribute__((always_inline)) inline void StoreTileStages(double* re, double* i
     for (int c = 0; c < static_cast<int>(side); c += 4) {
         for (int h = 0; h < static_cast<int>(side) / 16; ++h) {
             Quad x[16], y[16];
+            // Unrolled in full: clang otherwise keeps these loops, and indexes the vector
+            // arrays in memory.
+#pragma GCC unroll 16
             for (int j = 0; j < 16; ++j) {
                 x[j] = QUAD(tr + side * rowOf(h, j) + c);
                 y[j] = negate ? -QUAD(ti + side * rowOf(h, j) + c) : QUAD(ti + side * rowOf(h, j) + c);
             }
+#pragma GCC unroll 4
             for (int b = 0; b < 16; b += 4)
                 FirstTwoStages(x[b], x[b + 1], x[b + 2], x[b + 3], y[b], y[b + 1], y[b + 2], y[b + 3]);
+#pragma GCC unroll 4
             for (int k = 0; k < 4; ++k) {
                 const Quad c4 = SPLAT(cs[4 + k]), s4 = SPLAT(sn[4 + k]);
                 const Quad c8 = SPLAT(cs[8 + k]), s8 = SPLAT(sn[8 + k]);
