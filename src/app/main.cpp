@@ -4,15 +4,10 @@
 #include <cstdio>
 
 #include "app/ModelClasses.h"
+#include "app/Windows.h"
 #include "charts/ChartFonts.h"
-#include "charts/ui/ChartsUi.h"
 #include "charts/FxFont.h"
 #include "core/DaxlabApp.h"
-#include "datasets/ui/DatasetWindows.h"
-#include "drivers/ui/DriversUi.h"
-#include "measure/ui/CalibrationCommands.h"
-#include "measure/ui/SignalWindows.h"
-#include "network/ui/NetUi.h"
 #include "platform/ClipboardStore.h"
 #include "platform/EventQueue.h"
 #include "platform/Progress.h"
@@ -29,7 +24,6 @@
 #include "shell/ShellUserInterface.h"
 #include "shell/SplashWindow.h"
 #include "shell/Startup.h"
-#include "shell/prefs/DlgPreference.h"
 
 int main(int argc, char** argv) {
     // There is no embedding service here: say so rather than wait unseen for a container.
@@ -50,13 +44,7 @@ int main(int argc, char** argv) {
     SetApp(&app);
     RegisterAllModelClasses();
     RegisterShellClasses();
-    RegisterCalibrationCommands();
-    RegisterChartsUi();
-    RegisterDatasetWindows();
-    RegisterSignalWindows();
-    RegisterPreferencesCommand();
-    RegisterDriverWindows();
-    RegisterNetworkWindows();
+    RegisterAllWindows();
     app.LoadSettings(&settings);
     InstallChartFonts(app);
     SetAppFontMaker([](int index, DrawContext& dc) { return GetChartFont(index).GetFont(dc); });

@@ -34,23 +34,20 @@
 #include <functional>
 #include <map>
 
-#include "charts/ui/ChartsUi.h"
+#include "app/Windows.h"
 #include "core/Folder.h"
 #include "datasets/DataSet.h"
 #include "datasets/DatasetCommands.h"
-#include "datasets/ui/DatasetWindows.h"
 #include "drivers/Driver.h"
 #include "drivers/Enclosure.h"
-#include "drivers/ui/DriversUi.h"
 #include "network/Network.h"
 #include "network/ui/DaxNetView.h"
 #include "network/ZpPassive.h"
-#include "measure/ui/CalibrationCommands.h"
 #include "measure/ui/SignalFixture.h"
-#include "measure/ui/SignalWindows.h"
 #include "network/ui/NetUi.h"
 #include "platform/Archive.h"
 #include "resources/CommandIds.h"
+#include "uisupport/TrueDriver.h"
 #include "shell/ChildFrame.h"
 #include "shell/ControlIds.h"
 #include "shell/DaxlabView.h"
@@ -60,19 +57,6 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-
-// The driver on the simulated card and the 20 L box it is measured sealed in, which
-// stiffens it by sqrt(1 + Vas/Vb).
-struct TrueDriver {
-    double re = 6.2, le = 0.45e-3, fs = 38, qms = 3.8, qes = 0.42, vas = 0.055, vb = 0.020;
-    SimSoundCard::Transfer Impedance(bool boxed) const {
-        const double k = boxed ? std::sqrt(1 + vas / vb) : 1.0;
-        const double f0 = fs * k, qm = qms * k, res = re * qms / qes, r = re, l = le;
-        return [=](double f) {
-            return std::complex<double>(r, 2 * kPi * f * l) + res / std::complex<double>(1.0, qm * (f / f0 - f0 / f));
-        };
-    }
-};
 
 std::vector<uint8_t> Bytes(CNamed& r) {
     CArchive ar;
@@ -132,13 +116,7 @@ class RoadTest : public SignalTest {
 protected:
     void SetUp() override {
         SignalTest::SetUp();
-        RegisterCalibrationCommands();
-        RegisterChartsUi();
-        RegisterDatasetWindows();
-        RegisterSignalWindows();
-        RegisterPreferencesCommand();
-        RegisterDriverWindows();
-        RegisterNetworkWindows();
+        RegisterAllWindows();
         if (const char* dir = std::getenv("CALVENOR_SCREENSHOTS")) shots = dir;
     }
 
